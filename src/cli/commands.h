@@ -1,0 +1,29 @@
+// The subcommands of dadezu-report. main.cpp parses the options (CLI11) and
+// calls these; each returns the process exit status.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "store/clock.h"
+#include "store/settings.h"
+
+namespace dz::cli {
+
+enum class Format { Text, Json, Csv };
+
+int RunWorkers(const std::filesystem::path& dataDir, Format format);
+int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string& month, const Clock& today,
+             Format format);
+int RunSummary(const std::filesystem::path& dataDir, const std::string& month, const Clock& today, Format format);
+int RunDemoData(const std::filesystem::path& outDir, const Clock& today);
+
+// Month files of the demo company for the current and the two previous
+// months (called by RunDemoData after the settings files are written).
+void WriteDemoMonthFiles(const std::filesystem::path& outDir, const Settings& settings, const Clock& today);
+
+// Loads the settings files of a data directory; on failure prints the
+// program's own message on stderr and returns false (the caller exits 2).
+bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir);
+
+}  // namespace dz::cli

@@ -1,0 +1,45 @@
+// The one door to month files and markers, so tests can make a read or a
+// write fail at a chosen byte. The default implementation uses POSIX files
+// (appends with O_APPEND, so whole records never interleave).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace dz {
+
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  virtual int64_t Size() = 0;                              // -1 on error
+  virtual bool Seek(int64_t position) = 0;
+  virtual int64_t Tell() = 0;
+  // Reads up to `count` bytes; returns the number read (0 at the end, -1 on error).
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+};
+
+struct AppendResult {
+  bool ok = false;
+  int64_t position = -1;  // where the record really landed
+};
+
+class FileAccess {
+ public:
+  virtual ~FileAccess() = default;
+  virtual std::unique_ptr<ReadableFile> OpenRead(const std::filesystem::path& path) = 0;
+  virtual int64_t SizeOf(const std::filesystem::path& path) = 0;  // 0 when missing or unreadable
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // Appends the bytes in one write, creating the directory and the file when
+  // missing. `error` receives a user message when the directory cannot be made.
+  virtual AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) = 0;
+  // Overwrites bytes of an existing file at a position; never extends or creates it.
+  virtual bool Overwrite(const std::filesystem::path& path, int64_t position, std::string_view bytes) = 0;
+  virtual bool Remove(const std::filesystem::path& path) = 0;
+};
+
+// The process-wide default (real files).
+FileAccess& DefaultFileAccess();
+
+}  // namespace dz

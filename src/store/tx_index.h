@@ -1,0 +1,72 @@
+// The transaction index: per month file and worker, the positions of up to
+// 300 records, extended incrementally (only bytes appended since the last
+// scan are read). Two slots cover an attendance month spanning two calendar
+// months. Also the change markers "C" + card + ".upd".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/file_access.h"
+#include "store/month_file.h"
+#include "store/settings.h"
+
+namespace dz {
+
+constexpr int kMaxItems = 300;
+
+struct IndexItem {
+  int32_t ItemPos = -1;
+  bool ItemSpecial = false;
+};
+
+struct WorkerList {
+  int32_t Count = 0;
+  std::array<IndexItem, kMaxItems> Items{};
+};
+
+struct IndexSlot {
+  std::filesystem::path SlotFile;  // empty: free
+  int64_t SlotReadPos = 0;
+  std::array<WorkerList, kMaxWorkers + 1> Entries{};  // 1..200
+};
+
+// Lets the interface process its pending messages during long work; returns
+// nothing. The scan calls it every 100 records.
+using PumpCallback = std::function<void()>;
+
+class TxIndex {
+ public:
+  TxIndex();
+  void ClearSlot(int slot);
+  void ClearIndex();
+  // Makes the month file of `date` the working file; returns its path.
+  std::filesystem::path SelectMonthFile(const Settings& settings, std::string_view date, FileAccess& fs);
+  // Scans the unscanned tail of every month file of the period. `rec` is the
+  // shared decoded record; `exitRequested` stops the scan when it turns true.
+  void IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
+                       FileAccess& fs, TTransRec& rec, const PumpCallback& pump = {},
+                       const bool* exitRequested = nullptr);
+  const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
+  int CurrentSlot() const { return currentSlot_; }
+  int LastAssignedSlot() const { return lastAssignedSlot_; }
+  const IndexSlot& Slot(int slot) const { return *slots_.at(slot - 1); }
+
+ private:
+  std::array<std::unique_ptr<IndexSlot>, 2> slots_;
+  int currentSlot_ = 0;
+  int lastAssignedSlot_ = 0;
+};
+
+// "C" + card text padded to four + ".upd" in the stored data directory; an
+// empty path when the card text is not usable as a marker name (not digits).
+std::filesystem::path MarkerPath(const Settings& settings, int worker, int which);
+// Deletes every "C*.upd" in the stored data directory; errors ignored.
+void DeleteAllMarkers(const Settings& settings, FileAccess& fs);
+
+}  // namespace dz

@@ -1,0 +1,88 @@
+// Small conversions between the texts the data files and the screen use
+// (times "hh:mm", durations, dates "dd/mm/yy", card texts, hexadecimal
+// fields) and numbers. Their edge behaviour is part of the file formats the
+// main attendance program shares with us, so each keeps its exact rule.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dz {
+
+// ---- numbers in text ----
+std::string DigitsOnly(std::string_view text);          // "0" + every decimal digit
+int64_t TextToInt(std::string_view text);               // value of DigitsOnly; 0 when too long
+std::string TwoDigits(int value);                        // value mod 100, two digits
+std::string ZeroPad4(std::string_view text);
+std::string ZeroPadTo(std::string_view text, int width); // throws std::range_error when longer
+std::string NormalizeCardText(std::string_view text);    // trimmed, short texts padded to 4
+// A card text that may name a file (a change marker): one to four decimal
+// digits once normalised. Anything else never becomes part of a path.
+bool IsMarkerCardText(std::string_view normalizedCard);
+std::string YearText4(int year);
+std::string Blanks(int count);
+std::string HexByteText(uint8_t value);                  // two upper-case digits
+uint8_t HexTextToByte(std::string_view text);            // throws std::range_error on a bad first digit
+int HexDigitValue(std::string_view text);                // 0..15 of the first character, else 0
+int64_t HexTextToInt(std::string_view text);             // 0 when it does not convert
+std::string Trim(std::string_view text);                 // blanks and control characters off both ends
+
+// ---- times ----
+std::string MinutesToText(int minutes);                  // "%.2d:%.2d"
+std::string SignedMinutesToText(int minutes);            // hh:mm then "-" / "+" / nothing
+std::string MinutesToLongText(int minutes);              // "%.3d:%.2d"
+int HourOfText(std::string_view time);
+int MinuteOfText(std::string_view time);
+int MinutesBetween(std::string_view from, std::string_view to);
+std::string ReportTimeText(int code);                    // "88:%.2d"
+// Time of day in milliseconds since midnight. Invalid combinations give 0,
+// except 24:00, which gives 23:59:59.999.
+int64_t SafeEncodeTime(int hour, int minute);
+struct PackedTime {
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  bool operator==(const PackedTime&) const = default;
+};
+int64_t PackedTimeValue(PackedTime t);                   // milliseconds; hour >= 24 gives 0
+std::string PackedTimeText(PackedTime t);                // "%.2d:%.2d"
+std::string StripCellMarks(std::string_view text);       // drops "*", "^", "!"; ":_" gives ""
+// Validation of a typed time; may rewrite `text`. On failure `text` becomes
+// `previous` and the result is false.
+bool NormalizeTimeText(std::string& text, std::string_view previous);
+
+// ---- dates ("dd/mm/yy") ----
+int CompareDates(std::string_view a, std::string_view b); // 1 later, -1 earlier, 0 equal
+bool SameMonth(std::string_view a, std::string_view b);
+struct MonthYear {
+  int month = 0;
+  int year = 0;
+};
+MonthYear MonthYearOf(std::string_view date);
+int WeekdayOf(std::string_view date);                    // 1 Sunday .. 7 Saturday; 1 when not a date
+int DaysInMonth(int month, int year2);                   // month 0 counts as February
+std::string FirstOfNextMonth(std::string_view date);
+bool ClampYearText(std::string& text);
+std::string DriveOf(std::string_view path);
+bool IsValidDate(std::string_view date);                 // a real calendar date "dd/mm/yy"
+std::string AddDays(std::string_view date, int days);    // "" when `date` is not a date
+std::string MakeDate(int day, int month, int year2);     // "%.2d/%.2d/%.2d"
+int FullYear(int year2);                                 // 80..99 -> 19xx, 00..79 -> 20xx
+
+// ---- periods ----
+struct Period {
+  std::string start;                                     // PeriodStart
+  std::string end;                                       // PeriodEnd
+};
+// The period start is `monthStartDay` + characters 3-8 of startDate, moved to
+// the first of the next month when that month is too short.
+void SetPeriod(Period& period, std::string_view startDate, std::string_view endDate, int monthStartDay);
+int NamingMonth(int month, bool namedByEnd, int monthStartDay);
+int NamingYear(int year, int month, bool namedByEnd, int monthStartDay);
+std::string PeriodNameDate(std::string_view date, bool namedByEnd, int monthStartDay);
+
+// ---- month lock (no source in this system: every month is unlocked) ----
+bool IsMonthLocked(int year, int month, std::string_view date, bool byDate, int monthStartDay);
+
+}  // namespace dz
