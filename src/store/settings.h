@@ -151,9 +151,39 @@ class Settings {
 
   // ---- employment ----
   bool WithinEmployment(std::string_view date, int worker, bool ignoreEnd) const;
+  // The same test for a date already turned into its order key (DateOrderKey);
+  // for scans that test one record date against several workers.
+  bool WithinEmploymentKey(int32_t dateKey, int worker, bool ignoreEnd) const;
   int CardToWorker(std::string_view cardText) const;   // worker, -1 cancelled, -2 none
   std::string WorkerNameByCard(std::string_view cardText) const;
+
+  // The defaults of worker n's records in zv_log2.INI (part of ClearWorker).
+  void ClearWorkerSecondary(int n);
+  // Recomputes the employment bounds kept for WithinEmployment. The load and
+  // RepairSettings call it; a caller that edits start or end of work in the
+  // image needs not (a changed field is noticed and read directly).
+  void RefreshEmployment();
+
+ private:
+  // Start and end of work of one worker as date order keys, with the raw
+  // field bytes they were computed from.
+  struct EmploymentBounds {
+    uint64_t rawStart = 0, rawEnd = 0;
+    bool hasStart = false, hasEnd = false;
+    int32_t startKey = 0, endKey = 0;
+  };
+  static EmploymentBounds ComputeBounds(uint64_t rawStart, uint64_t rawEnd);
+  EmploymentBounds BoundsOf(int worker) const;
+  std::array<EmploymentBounds, kMaxWorkers + 1> employment_{};
 };
+
+// The order key of a date "dd/mm/yy" as the date comparison uses it:
+// day + 32 x month + 2100 x year, plus 210000 for years below 80. `ok` is
+// false when the text is not of the form dd/mm/yy with digits.
+int32_t DateOrderKey(std::string_view date, bool& ok);
+
+// The four records of a new agreement k (1..30), as DefaultAgreement stores them.
+Agreement MakeDefaultAgreement(int k);
 
 // Reads zv_log.INI, zv_log2.INI and zv_log3.INI from `dataDir` (file names
 // matched without regard to case), with the size and version checks, the

@@ -1,0 +1,63 @@
+#include "cli/cli_common.h"
+
+#include <iostream>
+
+#include "cli/commands.h"
+#include "store/settings.h"
+
+namespace dz::cli {
+
+std::string OneLine(std::string_view message) {
+  std::string out;
+  bool pendingBlank = false;
+  for (char c : message) {
+    if (c == '\r' || c == '\n') {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += ' ';
+    pendingBlank = false;
+    out += c;
+  }
+  return out;
+}
+
+bool ParseMonthArgument(const std::string& text, int& month, int& year) {
+  if (text.size() != 7 || text[2] != '/') return false;
+  for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u})
+    if (text[i] < '0' || text[i] > '9') return false;
+  month = (text[0] - '0') * 10 + (text[1] - '0');
+  year = std::stoi(text.substr(3, 4));
+  return month >= 1 && month <= 12 && year >= 1980 && year <= 2079;
+}
+
+bool ParseTodayArgument(const std::string& text, CivilDate& date) { return ParseCivilDate(text, date); }
+
+size_t Utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+  std::string out(text);
+  for (size_t n = Utf8Length(text); n < width; ++n) out += ' ';
+  return out;
+}
+
+bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) {
+    std::cerr << "dadezu-report: the data directory is empty\n";
+    return false;
+  }
+  LoadResult result = LoadSettingsFiles(settings, dataDir);
+  if (result.ok) return true;
+  if (result.message.empty())
+    std::cerr << "dadezu-report: cannot read the settings files in " << dataDir.string() << "\n";
+  else
+    std::cerr << OneLine(result.message) << "\n";
+  return false;
+}
+
+}  // namespace dz::cli

@@ -1,0 +1,25 @@
+// Helpers shared by the subcommands of dadezu-report.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/clock.h"
+
+namespace dz::cli {
+
+// A message of the window program (lines separated by CR LF) as one line.
+std::string OneLine(std::string_view message);
+
+// "MM/YYYY" with a month 1..12 and a year 1980..2079 (what two-digit dates hold).
+bool ParseMonthArgument(const std::string& text, int& month, int& year);
+
+// "DD/MM/YY" (or DD/MM/YYYY) as a calendar date.
+bool ParseTodayArgument(const std::string& text, CivilDate& date);
+
+// Number of characters of a UTF-8 text (for column alignment).
+size_t Utf8Length(std::string_view text);
+// The text followed by blanks up to `width` characters.
+std::string PadRight(std::string_view text, size_t width);
+
+}  // namespace dz::cli

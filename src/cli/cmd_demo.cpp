@@ -1,0 +1,223 @@
+// dadezu-report demo-data: a complete data directory of a small bakery with
+// two companies, twelve workers and three work agreements, whose stored
+// data-directory field is the directory itself, plus month files of the
+// current and the two previous months.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "store/cp1255.h"
+#include "store/settings_writer.h"
+
+namespace dz::cli {
+
+namespace {
+
+// Colours are RGB values with red in the low byte.
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+
+// Report codes whose days carry no standard.
+constexpr int kSickness = 1, kVacation = 3, kAbsence = 4, kReserveDuty = 5, kHolidayEve = 7, kHoliday = 8;
+
+void ReportsCancelStandard(AgreementWriter a) {
+  for (int code : {kSickness, kVacation, kAbsence, kReserveDuty, kHoliday}) a.ReportProperty(code, 0, 1);
+  a.ReportProperty(kHolidayEve, 5, 1);  // a holiday eve counts as presence
+}
+
+// (1) Daily overtime, Sunday to Thursday, rounding of the first entry and
+// exit windows, a half-hour break after six hours.
+void DailyAgreement(SettingsWriter& w) {
+  AgreementWriter a = w.Agreement(1);
+  a.Name("יומי - 5 ימים")
+      .Byte('M', 21, 0)                       // overtime counted per day
+      .U16('M', 22, 186)
+      .Byte('M', 277, 1)                      // show "+" before a surplus
+      .Byte('M', 278, 1)                      // offset a deficit against overtime
+      .Colour(Rgb(255, 255, 255));
+  a.Byte('D', 0, 0x1F)                        // Sunday .. Thursday
+      .Tier23('D', 1, TierBlock{{9, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
+      .Window('D', 24, 6, 0, 20, 0);          // shift 1 06:00-20:00, shift 3 the night
+  // Time rules: an entry 07:30-08:15 goes to the full hour (up 10 minutes,
+  // down 5), an exit 16:45-17:20 likewise (up 5, down 10).
+  a.Byte('M', 64, 1)
+      .Window('M', 65, 7, 30, 8, 15).Time('M', 69, 8, 0)
+      .Byte('M', 221, 2).Byte('M', 224, 10).Byte('M', 225, 5)
+      .Window('M', 83, 16, 45, 17, 20).Time('M', 87, 17, 0)
+      .Byte('M', 236, 2).Byte('M', 239, 5).Byte('M', 240, 10);
+  // Workday break: 30 minutes from 6 hours, 45 from 9.
+  a.Break('S', 275, BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {9.0f, 45.0f}});
+  a.Break('D', 73, BreakOrder::MinutesThreshold, true, {{5.0f, 20.0f}});  // Friday
+  ReportsCancelStandard(a);
+}
+
+// (2) Monthly overtime for the night shifts: exits up to 06:00 belong to
+// the previous night.
+void NightShiftAgreement(SettingsWriter& w) {
+  AgreementWriter a = w.Agreement(2);
+  a.Name("חודשי - משמרות")
+      .Byte('M', 21, 1)                       // overtime counted on the month
+      .U16('M', 22, 182)
+      .Byte('M', 118, 50)                     // 182.5 hours
+      .Byte('M', 95, 1)                       // exits after midnight
+      .Byte('M', 273, 6).Byte('M', 274, 0)
+      .Colour(Rgb(210, 245, 210));
+  a.Byte('D', 0, 0x1F)
+      .Window('D', 24, 6, 0, 21, 30)          // day shift; 21:31-05:59 is the night shift
+      .U16('S', 188, 20).Byte('S', 190, 0)    // monthly tier 2: 20 hours
+      .U16('S', 191, 30).Byte('S', 193, 0);   // monthly tier 3: 30 hours
+  a.Break('S', 275, BreakOrder::ThresholdMinutes, true, {{7.0f, 30.0f}});
+  a.Break('S', 38, BreakOrder::MinutesThreshold, true, {{7.0f, 30.0f}});  // night shift
+  ReportsCancelStandard(a);
+}
+
+// (3) Part time: five-hour days Sunday to Wednesday, a four-hour Thursday.
+void PartTimeAgreement(SettingsWriter& w) {
+  AgreementWriter a = w.Agreement(3);
+  a.Name("משרה חלקית")
+      .Byte('M', 21, 0)
+      .U16('M', 22, 96)
+      .Colour(Rgb(255, 220, 230));
+  a.Byte('D', 0, 0x1E)                        // Sunday .. Wednesday
+      .Tier23('D', 1, TierBlock{{8, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
+      .Byte('D', 325, 0x80 | 0x01)            // Thursday, in force
+      .Byte('D', 327, 1)
+      .Time('S', 199, 5, 0)                   // workday standard 5:00
+      .Time('S', 561, 4, 0);                  // Thursday standard and limit 4:00
+  ReportsCancelStandard(a);
+}
+
+struct DemoWorker {
+  const char* name;
+  const char* card;
+  const char* password;  // "" none
+  int agreement, company, rights, wageMode;
+  double hourly, amount, travel;
+  bool travelMonthly;
+  const char* group;
+  const char* start;
+};
+
+const DemoWorker kWorkers[] = {
+    {"דוד כהן", "0101", "1234", 1, 1, 1, 128, 45.00, 0, 22.60, false, "ייצור", "010318"},
+    {"שרה לוי", "0102", "sara55", 1, 2, 1, 128, 52.50, 0, 22.60, false, "מכירות", "150619"},
+    {"יוסי מזרחי", "0103", "7788", 2, 1, 1, 129, 55.00, 9800.00, 300.00, true, "ייצור", "010120"},
+    {"רחל אברהם", "0104", "rachel1", 3, 2, 0, 128, 38.00, 0, 11.30, false, "מכירות", "010921"},
+    {"משה פרץ", "0105", "5555", 2, 1, 1, 131, 50.00, 420.00, 22.60, false, "ייצור", "010317"},
+    {"מרים ביטון", "0106", "miriam", 1, 2, 0, 130, 0, 380.00, 22.60, false, "מכירות", "010222"},
+    {"אבי דהן", "0107", "", 1, 1, 0, 128, 40.00, 0, 22.60, false, "ייצור", "010822"},
+    {"נועה פרידמן", "0108", "noa2024", 3, 2, 1, 128, 42.00, 0, 250.00, true, "מכירות", "011023"},
+    {"איתן שפירא", "0109", "99887766", 1, 1, 1, 132, 0, 14500.00, 0, false, "", "010116"},
+    {"תמר גבאי", "0110", "1111", 1, 2, 1, 128, 39.00, 0, 22.60, false, "מכירות", "010319"},
+    {"חיים אוחיון", "0111", "4321", 2, 1, 1, 129, 60.00, 10500.00, 22.60, false, "ייצור", "010518"},
+    {"ליאת רוזן", "0112", "liat12", 1, 2, 1, 128, 41.50, 0, 22.60, false, "מכירות", ""},
+};
+
+// The tenth of the month before `today`, as ddmmyy.
+std::string TenthOfPreviousMonth(const Clock& today) {
+  CivilDate t = today.Today();
+  int month = t.month - 1, year = t.year;
+  if (month < 1) month = 12, --year;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "10%02d%02d", month % 100, year % 100);
+  return buf;
+}
+
+void WriteDemoSettings(Settings& s, const std::string& storedDir, const Clock& today) {
+  s.FillDefaults();
+  SettingsWriter w(s);
+  w.StoredDataDir(storedDir)
+      .FirmName("מאפיית השקמה בע\"מ")
+      .AfterReportText("חתימת העובד: ______________")
+      .CompaniesInUse(true)
+      .CompanyName(1, "השקמה - ייצור")
+      .CompanyName(2, "השקמה - חנות")
+      .CompanyColour(1, Rgb(255, 240, 200))
+      .CompanyColour(2, Rgb(220, 235, 255))
+      .CurrentCompany(0)
+      .ClockName(1, "שער ראשי")
+      .ClockName(2, "מאפייה")
+      .ClockName(3, "חנות")
+      .GroupName(0, "ייצור")
+      .GroupColour(0, Rgb(255, 255, 192))
+      .GroupName(1, "מכירות")
+      .GroupColour(1, Rgb(200, 230, 255))
+      .GroupColour(10, Rgb(200, 200, 200))
+      .ColoursInitialised(true)
+      .Byte(zv::kColourByGroup, 1)
+      .Byte(zv::kListColouring, 0)
+      .AutoRefresh(true)
+      .Project(1, 11, true, "הזמנות חג", Rgb(255, 230, 180))
+      .Project(2, 12, true, "ניקיון שנתי", Rgb(210, 240, 255));
+
+  DailyAgreement(w);
+  NightShiftAgreement(w);
+  PartTimeAgreement(w);
+
+  int n = 0;
+  for (const DemoWorker& d : kWorkers) {
+    ++n;
+    WorkerWriter wr = w.Worker(n);
+    wr.Status('1')
+        .Name(d.name)
+        .Card1(d.card)
+        .Password(d.password)
+        .Agreement(d.agreement)
+        .Company(d.company)
+        .UpdateRights(d.rights)
+        .WageMode(d.wageMode)
+        .HourlyWage(Money(d.hourly))
+        .DailyWage(Money(d.amount))
+        .Travel(Money(d.travel))
+        .TravelMonthly(d.travelMonthly)
+        .GroupName(d.group)
+        .SortCode(100 + n)
+        .PayrollNumber(1000 + n)
+        .IdNumber(0)
+        .Start(*d.start ? std::string(d.start) : TenthOfPreviousMonth(today));
+  }
+  w.Worker(2).FixedRemark("זכאית לשעת הנקה עד סוף השנה");
+  w.Worker(3).Card2("5103");
+  w.Worker(9).GlobalSalary(true).HideWageLabels(true);
+  w.Worker(10).Status('0').End("311223");  // left the company
+  w.Worker(11).Card2("5111").FixedRemark("משמרת לילה קבועה");
+}
+
+}  // namespace
+
+int RunDemoData(const std::filesystem::path& outDir, const Clock& today) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(outDir, ec).lexically_normal();
+  if (ec || outDir.empty()) {
+    std::cerr << "dadezu-report: invalid output directory\n";
+    return 2;
+  }
+  if (!dir.has_filename()) dir = dir.parent_path();  // no trailing separator
+  std::string dirText = dir.string();
+  std::string stored = ToStored(dirText);
+  if (stored.size() > 255 || FromStored(stored) != dirText) {
+    std::cerr << "dadezu-report: the output directory cannot be stored in the settings file: " << dirText << "\n";
+    return 2;
+  }
+
+  auto images = std::make_unique<Settings>();
+  WriteDemoSettings(*images, dirText, today);
+  std::string error;
+  if (!WriteSettingsFiles(*images, dir, &error)) {
+    std::cerr << "dadezu-report: " << error << "\n";
+    return 2;
+  }
+
+  // Read the directory back as every user of it does, then write the months.
+  auto settings = std::make_unique<Settings>();
+  if (!LoadForCli(*settings, dir)) return 2;
+  WriteDemoMonthFiles(dir, *settings, today);
+  std::cout << "demo data written to " << dirText << "\n";
+  return 0;
+}
+
+}  // namespace dz::cli

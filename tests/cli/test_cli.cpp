@@ -1,0 +1,157 @@
+// Runs the built dadezu-report as scripts do and checks exit status, stdout
+// and stderr.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/fixture_builder.h"
+
+namespace dz {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("DZ_TEST_BIN");
+    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / "dadezu-report";
+    std::string cmd = Quote(program.string());
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::filesystem::path out = work.Dir() / "stdout.txt", err = work.Dir() / "stderr.txt";
+    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    int raw = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  test::FixtureBuilder work;  // a scratch directory for outputs
+};
+
+TEST_F(CliTest, DemoDataThenWorkersAsJson) {
+  std::filesystem::path demo = work.Dir() / "demo";
+  RunResult made = Run({"demo-data", "--out", demo.string(), "--today", "15/05/24"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const char* name : {"zv_log.INI", "zv_log2.INI", "zv_log3.INI"})
+    EXPECT_TRUE(std::filesystem::exists(demo / name)) << name;
+  EXPECT_EQ(std::filesystem::file_size(demo / "zv_log.INI"), 102000u);
+  EXPECT_EQ(std::filesystem::file_size(demo / "zv_log2.INI"), 300000u);
+  for (const char* month : {"m2403.wrk", "m2404.wrk", "m2405.wrk"}) {
+    ASSERT_TRUE(std::filesystem::exists(demo / month)) << month;
+    EXPECT_EQ(std::filesystem::file_size(demo / month) % 32, 0u) << month;
+  }
+
+  RunResult listed = Run({"workers", "--data", demo.string(), "--format", "json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  nlohmann::json workers = nlohmann::json::parse(listed.out);
+  ASSERT_TRUE(workers.is_array());
+  ASSERT_GE(workers.size(), 10u);
+  int active = 0, mayLogIn = 0, cancelled = 0, viewOnly = 0;
+  for (const auto& w : workers) {
+    for (const char* key : {"worker", "status", "name", "card1", "card2", "card3", "sort_code", "agreement",
+                            "company", "update_rights", "may_log_in"})
+      EXPECT_TRUE(w.contains(key)) << key;
+    EXPECT_FALSE(w["name"].get<std::string>().empty());
+    EXPECT_EQ(w["card1"].get<std::string>().size(), 4u);
+    active += w["status"] == "1";
+    cancelled += w["status"] == "0";
+    mayLogIn += w["may_log_in"].get<bool>();
+    viewOnly += w["status"] == "1" && w["update_rights"] == 0;
+  }
+  EXPECT_GE(active, 10);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(mayLogIn, active - 1);  // one active worker has no password
+  EXPECT_GE(viewOnly, 1);
+  EXPECT_EQ(workers[0]["name"], "דוד כהן");
+
+  // The text form lists the same workers, one line each after the header.
+  RunResult text = Run({"workers", "--data", demo.string()});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_EQ(size_t(std::count(text.out.begin(), text.out.end(), '\n')), workers.size() + 1);
+  EXPECT_NE(text.out.find("דוד כהן"), std::string::npos);
+}
+
+TEST_F(CliTest, SettingsThatFailToLoadExitTwoWithTheMessage) {
+  test::FixtureBuilder fx;
+  fx.WriteSettings();
+  fx.WriteFile("zv_log.INI", std::string(500, 'x'));
+  RunResult r = Run({"workers", "--data", fx.Dir().string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "קובץ אתחול ישן. נפתח אחד חדש\n");
+  EXPECT_EQ(r.out, "");
+
+  test::FixtureBuilder version;
+  version.Version("1.02");
+  version.WriteSettings();
+  r = Run({"workers", "--data", version.Dir().string(), "--format", "json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "לא נכונה INI גירסת קובץ\n");
+
+  r = Run({"workers", "--data", (fx.Dir() / "missing").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("שגיאה בפתיחת קובץ נתונים בדקו גישה לכונן רשת", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+TEST_F(CliTest, BadOptionsExitTwoWithOneLine) {
+  test::FixtureBuilder fx;
+  fx.WriteSettings();
+  const std::string dir = fx.Dir().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"workers"},
+      {"workers", "--data", dir, "--format", "xml"},
+      {"workers", "--data", dir, "--verbose"},
+      {"month", "--data", dir, "--worker", "0", "--month", "04/2013"},
+      {"month", "--data", dir, "--worker", "201", "--month", "04/2013"},
+      {"month", "--data", dir, "--worker", "abc", "--month", "04/2013"},
+      {"month", "--data", dir, "--worker", "1", "--month", "13/2013"},
+      {"month", "--data", dir, "--worker", "1", "--month", "4/2013"},
+      {"month", "--data", dir, "--worker", "1", "--month", "04/2013", "--today", "31/02/13"},
+      {"summary", "--data", dir, "--month", "04/2013", "--format", "text"},
+      {"demo-data"},
+  };
+  for (const auto& args : cases) {
+    RunResult r = Run(args);
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_FALSE(r.err.empty()) << shown;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
+  }
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("workers"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dz
