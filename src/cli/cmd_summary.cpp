@@ -1,0 +1,63 @@
+// dadezu-report summary: the summary line of every worker who may log in,
+// one row per worker (worker number, card, then the 23 texts), as CSV for a
+// spreadsheet or as JSON. One Session serves all workers, so the incremental
+// transaction index reads each month file once.
+#ifdef DZ_HAVE_SUMMARY
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "report/session.h"
+#include "report/summary_table.h"
+
+namespace dz::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json SummaryJson(const Session& s, const std::vector<SummaryRow>& rows) {
+  Json workers = Json::array();
+  for (const SummaryRow& row : rows) {
+    Json texts = Json::array();
+    for (const std::string& t : row.texts) texts.push_back(t);
+    workers.push_back(Json{{"worker", row.worker}, {"card", row.card}, {"summary_line", std::move(texts)}});
+  }
+  Json columns = Json::array();
+  for (std::string_view name : kSummaryColumnNames) columns.push_back(std::string(name));
+  return Json{{"period", {{"start", s.period.start}, {"end", s.period.end}}},
+              {"columns", std::move(columns)},
+              {"workers", std::move(workers)}};
+}
+
+}  // namespace
+
+int RunSummary(const std::filesystem::path& dataDir, const std::string& month, const Clock& today, Format format) {
+  auto session = std::make_unique<Session>();
+  Session& s = *session;
+  if (!LoadForCli(s.settings, dataDir)) return 2;
+  int chosenMonth = 0, chosenYear = 0;
+  if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
+    std::cerr << "month must be MM/YYYY\n";
+    return 2;
+  }
+  s.DataDir = dataDir.string();
+  s.clock = &today;
+  std::vector<SummaryRow> rows = CollectSummaryRows(s, chosenMonth, chosenYear);
+
+  if (format == Format::Json)
+    std::cout << SummaryJson(s, rows).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  else
+    std::cout << SummaryCsv(rows, /*withBom=*/format == Format::Csv);
+  std::cout.flush();
+  return 0;
+}
+
+}  // namespace dz::cli
+
+#endif  // DZ_HAVE_SUMMARY

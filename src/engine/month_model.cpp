@@ -1,0 +1,74 @@
+#include "engine/month_model.h"
+
+namespace dz {
+
+void ResetSlot(TPunchSlot& slot) { slot = TPunchSlot{}; }
+
+// Every day the model can hold is cleared, not only the 32 a period can
+// reach, so nothing of an earlier, longer load can survive beyond the period.
+void ResetDays(TMonthRec& m) {
+  for (int d = 1; d <= kMaxDays; ++d)
+    for (int s = 1; s <= kSlots; ++s) ResetSlot(m.days.at(d).hatamot.at(s));
+}
+
+void ResetDayTables(TMonthRec& m) {
+  for (int d = 1; d <= kMaxDays; ++d) {
+    m.statusPosition.at(d) = -1;
+    m.remark.at(d).clear();
+    m.options.at(d) = 0;
+    m.dMark.at(d) = 0;
+    m.fixedStandard.at(d).clear();
+    m.typeOverride.at(d) = 0;
+    m.project.at(d) = TDayProject{};
+  }
+}
+
+void ResetCorrections(TMonthRec& m) {
+  m.fixEnabled = false;
+  m.fix100 = m.fix125 = m.fix150 = m.fix200 = m.fixDeficit = 0;
+  m.monthlyRemark.clear();
+  m.summary.bonus = 0;
+  ResetCorrectionPositions(m);
+}
+
+void ResetCorrectionPositions(TMonthRec& m) {
+  m.fixPosition = -1;
+  m.rPosition = -1;
+  m.mPosition = -1;
+}
+
+// An empty carry entry: nothing in it, but marked as a night punch so that
+// whatever later fills it is recognised as carried.
+void ResetCarry(TMonthRec& m) {
+  for (int d = 1; d <= kMaxDays; ++d)
+    for (int j = 1; j <= 3; ++j) {
+      TPunchSlot& c = m.carry.at(d).at(j);
+      c = TPunchSlot{};
+      c.clock = "01";
+      c.night = 1;
+    }
+}
+
+void BuildPeriodDates(TMonthRec& m, std::string_view start, std::string_view end) {
+  for (int i = 8; i <= 46; ++i) m.acc.at(i) = -1;
+  for (int d = 1; d <= kMaxDays; ++d) m.dayDate.at(d).clear();
+  std::string date = IsValidDate(start) ? std::string(start) : std::string("01/01/11");
+  std::string last = IsValidDate(end) ? std::string(end) : std::string("01/01/11");
+  for (int d = 1; d <= kMaxDays && CompareDates(date, last) <= 0; ++d) {
+    m.dayDate.at(d) = date;
+    date = AddDays(date, 1);
+    if (date.empty()) break;
+  }
+}
+
+void BackupSlots(TMonthRec& m) {
+  for (int d = 1; d <= 32; ++d)
+    for (int s = 1; s <= kSlots; ++s) m.slotBackup.at(d).at(s) = m.days.at(d).hatamot.at(s);
+}
+
+void RestoreSlots(TMonthRec& m) {
+  for (int d = 1; d <= 32; ++d)
+    for (int s = 1; s <= kSlots; ++s) m.days.at(d).hatamot.at(s) = m.slotBackup.at(d).at(s);
+}
+
+}  // namespace dz

@@ -1,0 +1,266 @@
+#include "engine/place_record.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "store/time_rules.h"
+
+namespace dz {
+
+namespace {
+
+// "dd/mm/yy" -> calendar day; false when the text is not a date.
+bool ToSysDays(std::string_view date, std::chrono::sys_days& out) {
+  if (!IsValidDate(date)) return false;
+  MonthYear my = MonthYearOf(date);
+  int day = int(TextToInt(date.substr(0, 2)));
+  std::chrono::year_month_day ymd{std::chrono::year{FullYear(my.year)}, std::chrono::month{unsigned(my.month)},
+                                  std::chrono::day{unsigned(day)}};
+  if (!ymd.ok()) return false;
+  out = std::chrono::sys_days{ymd};
+  return true;
+}
+
+int TimeMinutes(std::string_view time) { return HourOfText(time) * 60 + MinuteOfText(time); }
+
+// The byte field of a punch comes from a wider value in the record; a value
+// that does not fit stops the placing of the record.
+uint8_t CheckedByte(unsigned value) {
+  if (value > 255) throw std::range_error("byte field of a punch above 255");
+  return uint8_t(value);
+}
+
+// The entry time after the agreement's rules, and whether it belongs to the
+// evening before.
+bool EntryBelongsToDayBefore(const TTransRec& rec, const PlaceContext& ctx) {
+  if (!ctx.agreement) return false;
+  return AdjustEntryTime(*ctx.agreement, rec.Time, WeekdayOf(rec.Date), true).prevDay;
+}
+
+void MarkVoid(TMonthRec& m, int d, const TTransRec& rec) {
+  uint8_t& mark = m.dMark.at(d);
+  if (rec.IsVoidReport) mark = uint8_t(mark | 0x01);
+  else mark = uint8_t(mark & ~0x01);
+}
+
+// Fills a slot (or a carry entry) with the punch of `rec`.
+void FillSlot(TPunchSlot& slot, const TTransRec& rec, uint8_t byte24) {
+  slot.kind = rec.Kind;
+  slot.date = rec.Date;
+  slot.time = rec.Time;
+  slot.manual = rec.Manual ? 1 : 0;
+  slot.sourceFlags = rec.Flags13;
+  slot.frameFlags = 0;
+  slot.values = {};
+  slot.value10 = rec.Value10;
+  slot.value24 = byte24;
+  slot.clock = rec.ZazavNo;
+  slot.night = 0;
+  slot.position = rec.Position;
+  slot.digit = rec.Slot;
+  slot.prevDay = rec.PrevDay ? 1 : 0;
+}
+
+int FirstEmpty(const Tsug_yom& day, std::initializer_list<int> slots) {
+  for (int s : slots)
+    if (day.hatamot.at(s).IsEmpty()) return s;
+  return 0;
+}
+
+void PlaceFix(TMonthRec& m, const TTransRec& rec, const PlaceContext& ctx) {
+  if (rec.FixMonth != MonthYearOf(ctx.periodStart).month) return;
+  // All five values are read before any is stored: a bad text leaves the
+  // model as it was.
+  int v100 = StrictHex4(rec.Fix100), v125 = StrictHex4(rec.Fix125), v150 = StrictHex4(rec.Fix150);
+  int v200 = StrictHex4(rec.Fix200), deficit = StrictHex4(rec.FixDeficit);
+  m.fixEnabled = rec.FixEnabled != '0';
+  m.fix100 = v100, m.fix125 = v125, m.fix150 = v150, m.fix200 = v200, m.fixDeficit = deficit;
+  m.fixPosition = rec.Position;
+}
+
+void PlaceProject(TMonthRec& m, int d, const TTransRec& rec) {
+  TDayProject& p = m.project.at(d);
+  p.position = rec.Position;
+  p.date = rec.Date.substr(0, 10);
+  auto high = [](const std::string& v) { return uint16_t(HexTextToInt(v.substr(0, 2))); };
+  auto low = [](const std::string& v) { return uint8_t(HexDigitValue(v.size() > 2 ? v.substr(2, 1) : std::string())); };
+  p.value4 = high(rec.PValues[3]);
+  p.byte4 = low(rec.PValues[3]);
+  p.value5 = high(rec.PValues[4]);
+  p.byte5 = low(rec.PValues[4]);
+  for (int i = 0; i < 3; ++i) {
+    int64_t minutes = HexTextToInt(rec.PValues[i]);
+    if (minutes < 0 || minutes > 255 * 60 + 59) minutes = 0;
+    p.times.at(i) = PackedTime{uint8_t(minutes / 60), uint8_t(minutes % 60)};
+  }
+}
+
+void PlaceStatus(TMonthRec& m, int d, const TTransRec& rec) {
+  m.days.at(d).hatamot.at(1).clock = "01";
+  m.statusPosition.at(d) = rec.Position;
+  m.remark.at(d) = rec.StatusText.substr(0, 12);
+  m.options.at(d) = rec.StatusFlags;
+  m.typeOverride.at(d) = rec.StatusCode;
+  m.fixedStandard.at(d) = rec.StatusTime.substr(0, 7);
+}
+
+// The 'G' record adds data to the punch placed just before it.
+void PlaceExtra(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1) {
+  if (!pass1 && ctx.lastDay > 0 && ctx.lastSlot > 0) {
+    TPunchSlot& slot = m.days.at(ctx.lastDay).hatamot.at(ctx.lastSlot);
+    bool typedHere = slot.manual != 0 && (slot.sourceFlags & 0x40) == 0;
+    if (!typedHere && slot.date == rec.Date && slot.time == rec.Time) {
+      // The decoded record carries no values of its own for a 'G' record;
+      // the slot keeps the values it has.
+    }
+  }
+  ctx.lastDay = ctx.lastSlot = 0;
+}
+
+}  // namespace
+
+int StrictHex4(std::string_view text) {
+  if (text.size() != 4) throw std::range_error("correction text is not four hexadecimal digits");
+  int value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else throw std::range_error("correction text is not four hexadecimal digits");
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+int DayIndexOf(std::string_view periodStart, std::string_view date) {
+  std::chrono::sys_days a, b;
+  if (!ToSysDays(periodStart, a) || !ToSysDays(date, b)) return 0;
+  return int((b - a).count()) + 1;
+}
+
+PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_view periodStart,
+                              std::string_view periodEnd) {
+  PlaceContext ctx;
+  ctx.settings = &settings;
+  ctx.currentWorker = worker;
+  ctx.periodStart = std::string(periodStart);
+  ctx.periodEnd = std::string(periodEnd);
+  ctx.dayAfterEnd = AddDays(periodEnd, 1);
+  const Agreement& a = settings.WorkerAgreement(worker);
+  ctx.agreement = &a;
+  ctx.afterMidnight = a.M.U8(95) != 0;
+  ctx.afterMidnightLimit = a.M.U8(273) * 60 + a.M.U8(274);
+  return ctx;
+}
+
+void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1, bool pass2) {
+  const bool pass3 = !pass1 && !pass2;
+  if (pass2 && rec.Slot == '0') return;
+  if (pass3 && rec.Slot != '0') return;
+  const char kind = rec.Kind;
+  if (kind != 'G') ctx.lastDay = ctx.lastSlot = 0;
+  if (rec.Worker != ctx.currentWorker) return;
+
+  const bool monthly = kind == 'F' || kind == 'M' || kind == 'R';
+  int d = 1;
+  if (!monthly) {
+    if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
+    if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {
+      m.recordsBeyondPeriod = true;
+      return;
+    }
+    if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
+    d = DayIndexOf(ctx.periodStart, rec.Date);
+    if (d < 1 || d > kMaxDays) return;
+  }
+
+  int e = 1;
+  if (pass2) {
+    // Punches pinned to a pair by their record.
+    if (kind == 'B') e = 2 * (rec.Slot - '0') - 1;
+    else if (kind == 'E') e = 2 * (rec.Slot - '0');
+    else if (kind == 'D') return MarkVoid(m, d, rec);
+    else if (kind == 'N') return;
+  } else if (pass3) {
+    if (kind == 'B') {
+      uint8_t byte24 = CheckedByte(rec.Value24);
+      int day = d;
+      TTransRec moved;
+      const TTransRec* src = &rec;
+      if (EntryBelongsToDayBefore(rec, ctx)) {
+        // The entry counts from midnight at the end of the day before.
+        if (d == 1) return;
+        day = d - 1;
+        moved = rec;
+        moved.Time = "24:00";
+        moved.Date = AddDays(rec.Date, -1);
+        src = &moved;
+      }
+      Tsug_yom& target = m.days.at(day);
+      int s = FirstEmpty(target, {1, 3, 5});
+      if (s == 0) return;
+      FillSlot(target.hatamot.at(s), *src, byte24);
+      ctx.lastDay = day, ctx.lastSlot = s;
+      return;
+    }
+    if (kind == 'D') return MarkVoid(m, d, rec);
+    if (kind == 'N') return;
+    if (kind == 'E') {
+      uint8_t byte24 = CheckedByte(rec.Value24);
+      if (ctx.afterMidnight && TimeMinutes(rec.Time) <= ctx.afterMidnightLimit &&
+          (m.options.at(d) & dayopt::kNoAfterMidnight) == 0) {
+        // An early-hours exit may close the night shift of the day before;
+        // the carry-over decides once all punches are in.
+        for (int j = 1; j <= 3; ++j) {
+          TPunchSlot& c = m.carry.at(d).at(j);
+          if (!c.IsEmpty()) continue;
+          FillSlot(c, rec, byte24);
+          c.night = 1;
+          return;
+        }
+      }
+      e = FirstEmpty(m.days.at(d), {2, 4, 6});
+      if (e == 0) return;
+    }
+  }
+
+  switch (kind) {
+    case 'B':
+    case 'E': {
+      if (!pass1 && (e < 1 || e > 6)) return;
+      uint8_t byte24 = CheckedByte(rec.Value24);
+      int day = d;
+      if (pass2 && rec.PrevDay) {
+        if (d == 1) return;
+        day = d - 1;
+      }
+      FillSlot(m.days.at(day).hatamot.at(e), rec, byte24);
+      ctx.lastDay = day, ctx.lastSlot = e;
+      return;
+    }
+    case 'F':
+      return PlaceFix(m, rec, ctx);
+    case 'G':
+      return PlaceExtra(m, rec, ctx, pass1);
+    case 'M':
+      if (rec.MonthLetter == MonthYearOf(ctx.periodStart).month) {
+        m.summary.bonus = rec.Amount;
+        m.mPosition = rec.Position;
+      }
+      return;
+    case 'P':
+      return PlaceProject(m, d, rec);
+    case 'R':
+      if (rec.MonthLetter == MonthYearOf(ctx.periodStart).month) {
+        m.monthlyRemark = rec.RemarkText;
+        m.rPosition = rec.Position;
+      }
+      return;
+    case 'S':
+      return PlaceStatus(m, d, rec);
+    default:
+      return;
+  }
+}
+
+}  // namespace dz

@@ -1,0 +1,51 @@
+// Placing one decoded month-file record of the current worker into the month
+// model: day statuses and monthly records, punches pinned to a pair, and
+// automatic punches, each in its own pass of the loader.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/month_model.h"
+#include "store/agreement.h"
+#include "store/month_file.h"
+#include "store/settings.h"
+#include "store/values.h"
+
+namespace dz {
+
+struct PlaceContext {
+  const Settings* settings = nullptr;   // employment dates of the worker
+  int currentWorker = 1;
+  std::string periodStart;              // day 1 of the model
+  std::string periodEnd;                // the load end
+  std::string dayAfterEnd;              // the last date a day record may carry
+  const Agreement* agreement = nullptr; // entry time rules; may be null (no rules)
+  bool afterMidnight = false;           // the agreement's after-midnight option
+  int afterMidnightLimit = 360;         // minutes; an exit not later than this may belong to the night before
+  // The last placed punch (day, slot); 0 when forgotten.
+  int lastDay = 0;
+  int lastSlot = 0;
+};
+
+// A context for the worker's period: the agreement, its after-midnight
+// option and limit, and the day after `periodEnd`.
+PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_view periodStart,
+                              std::string_view periodEnd);
+
+// Day index of `date` counted from `periodStart` (1 for the start itself);
+// 0 when either text is not a date.
+int DayIndexOf(std::string_view periodStart, std::string_view date);
+
+// Places `rec` into the model. `pass1`: the settings records (kinds F, M, P,
+// R, S); `pass2`: punches pinned to a pair; neither: automatic punches.
+// Throws std::range_error for a correction text with a character that is not
+// an upper-case hexadecimal digit, or a byte field above 255; nothing of
+// that record is placed then.
+void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1, bool pass2);
+
+// "hhhh" of four upper-case hexadecimal digits -> value; throws std::range_error
+// on any other character or length.
+int StrictHex4(std::string_view text);
+
+}  // namespace dz

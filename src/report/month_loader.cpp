@@ -1,0 +1,213 @@
+#include "report/month_loader.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/place_record.h"
+#include "report/period.h"
+
+namespace dz {
+
+namespace {
+
+struct MonthKey {
+  int month;
+  int year2;
+};
+
+// The calendar months from the month of `start` to the month of `end`, in
+// order; the same months the index scan visits.
+std::vector<MonthKey> MonthsOfPeriod(std::string_view start, std::string_view end) {
+  MonthYear first = MonthYearOf(start);
+  MonthYear last = MonthYearOf(end);
+  if (end.size() < 6 || end[2] != '/' || end[5] != '/') last.month = first.month;
+  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
+  first.month = clampMonth(first.month);
+  last.month = clampMonth(last.month);
+  int firstYear = FullYear(first.year), lastYear = FullYear(last.year);
+  if (lastYear < firstYear) lastYear = firstYear;
+  if (lastYear > firstYear + 3) lastYear = firstYear + 3;
+
+  std::vector<MonthKey> months;
+  int year = firstYear, month = first.month;
+  while (year < lastYear || (year == lastYear && month <= last.month)) {
+    months.push_back({month, year % 100});
+    if (++month > 12) month = 1, ++year;
+  }
+  return months;
+}
+
+std::string KeyDate(std::string_view start, const MonthKey& k) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d", k.month % 100, k.year2 % 100);
+  return std::string(start.substr(0, 3)) + buf;
+}
+
+constexpr int kPumpEvery = 50;
+
+bool IsReportEntry(const TPunchSlot& slot) { return slot.kind == 'B' && slot.IsReport(); }
+
+// The exit slot a carried punch takes on `day`: the one after the last exit;
+// with no exit, the exit of the first pair that does not hold an absence
+// report. 0 when that is past the third pair.
+int CarryTargetSlot(const Tsug_yom& day) {
+  int lastExit = 0;
+  for (int k = 2; k <= kSlots; k += 2)
+    if (day.hatamot.at(k).kind == 'E') lastExit = k;
+  int target = 2;
+  if (lastExit > 0) {
+    target = lastExit + 2;
+  } else if (IsReportEntry(day.hatamot.at(1))) {
+    target = IsReportEntry(day.hatamot.at(3)) ? 6 : 4;
+  }
+  return target <= 6 ? target : 0;
+}
+
+void MoveCarried(TMonthRec& m, int day, const TPunchSlot& carried) {
+  Tsug_yom& target = m.days.at(day);
+  int slot = CarryTargetSlot(target);
+  if (slot > 0) target.hatamot.at(slot) = carried;
+}
+
+bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
+  for (int k : {1, 3, 5}) {
+    const TPunchSlot& s = day.hatamot.at(k);
+    if (s.kind == 'B' && s.time < punch.time) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_view loadEnd) {
+  MonthLoadResult result;
+  TMonthRec& m = s.month;
+  ResetDays(m);
+  const int worker = s.CurrentWorker;
+  if (worker < 1 || worker > kMaxWorkers) return result;
+
+  FileAccess& fs = s.Files();
+  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, s.decoded, s.pump, &s.ExitRequested);
+
+  DecodeContext dctx;
+  dctx.settings = &s.settings;
+  dctx.currentWorker = worker;
+  dctx.periodStart = std::string(start);
+  dctx.periodEnd = std::string(loadEnd);
+  PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
+
+  const std::vector<MonthKey> months = MonthsOfPeriod(start, loadEnd);
+  std::string line;
+  for (int pass = 1; pass <= 3; ++pass) {
+    const bool wantSpecial = pass == 1;
+    for (const MonthKey& key : months) {
+      std::filesystem::path path = s.index.SelectMonthFile(s.settings, KeyDate(start, key), fs);
+      if (!fs.Exists(path)) continue;
+      std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
+      if (!file) continue;
+      const WorkerList& list = s.index.WorkerItems(worker);
+      int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
+      for (int i = 0; i < count; ++i) {
+        const IndexItem item = list.Items.at(size_t(i));
+        if (item.ItemSpecial != wantSpecial || item.ItemPos == -1) continue;
+        if (!file->Seek(item.ItemPos)) continue;
+        int32_t position = item.ItemPos;
+        if (!ReadRecordLine(*file, line, position)) continue;
+        ++result.recordsRead;
+        if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
+        if (!DecodeRecord(line, s.decoded, dctx, true, false)) continue;
+        s.decoded.Position = position;
+        ++result.recordsPlaced;
+        try {
+          PlaceRecord(m, s.decoded, pctx, pass == 1, pass == 2);
+        } catch (const std::range_error& e) {
+          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+        } catch (const std::out_of_range& e) {
+          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+        }
+      }
+    }
+  }
+  return result;
+}
+
+void CarryAfterMidnight(TMonthRec& m) {
+  for (int i = 1; i <= 31; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      if (i == 1) {
+        // Exits of the early hours of the first day belong to a night
+        // before the period, unless the first day has an earlier entry.
+        TPunchSlot& own = m.carry.at(1).at(j);
+        if (!own.IsEmpty() && HasEntryBefore(m.days.at(1), own)) {
+          own.night = 0;
+          MoveCarried(m, 1, own);
+        }
+      }
+      TPunchSlot& candidate = m.carry.at(i + 1).at(j);
+      if (candidate.IsEmpty()) continue;
+      // The exit closes the night shift of day i, unless day i+1 has an
+      // entry before it: then it is that entry's exit.
+      int target = i;
+      for (int k : {1, 3, 5}) {
+        if (target != i) break;
+        const TPunchSlot& entry = m.days.at(i + 1).hatamot.at(k);
+        if (entry.kind == 'B' && entry.time < candidate.time) {
+          candidate.night = 0;
+          if ((m.options.at(i + 1) & dayopt::kNoAfterMidnight) == 0) target = i + 1;
+        }
+      }
+      MoveCarried(m, target, candidate);
+    }
+  }
+}
+
+PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
+                                 std::string_view periodStart) {
+  PreparedMonth out;
+  const int worker = s.CurrentWorker;
+  if (worker < 1 || worker > kMaxWorkers) return out;
+  TMonthRec& m = s.month;
+  m.periodStart = std::string(periodStart);
+  m.periodEnd = std::string(periodEnd);
+
+  ResetDays(m);
+  ResetDayTables(m);
+  ResetCarry(m);
+  m.wage = TWageResult{};
+  m.recordsBeyondPeriod = false;
+  if (!keepCorrections) ResetCorrections(m);
+  if (firstOpen) ResetCorrectionPositions(m);
+
+  const std::string start(periodStart);
+  const std::string displayEnd = NormalizePeriodEnd(periodEnd);
+  s.period.start = start;
+  s.period.end = displayEnd;
+  m.periodEnd = displayEnd;
+
+  const Agreement& agreement = s.settings.WorkerAgreement(worker);
+  const bool afterMidnight = agreement.M.U8(95) != 0;
+  std::string loadEnd = displayEnd;
+  if (afterMidnight) {
+    std::string next = AddDays(displayEnd, 1);
+    if (!next.empty()) loadEnd = next;
+  }
+  s.period.end = loadEnd;
+  BuildPeriodDates(m, start, loadEnd);
+  out.load = LoadWorkerMonth(s, start, loadEnd);
+  if (afterMidnight) CarryAfterMidnight(m);
+  s.period.end = displayEnd;
+
+  out.done = true;
+  out.periodStart = start;
+  out.displayEnd = displayEnd;
+  out.loadEnd = loadEnd;
+  out.afterMidnight = afterMidnight;
+  for (int d = 1; d <= kMaxDays; ++d) {
+    const std::string& date = m.dayDate.at(d);
+    if (date.empty() || CompareDates(date, displayEnd) > 0) break;
+    out.days = d;
+  }
+  return out;
+}
+
+}  // namespace dz

@@ -1,0 +1,47 @@
+// Reading a worker's month: the records of the period's month files, found
+// through the transaction index, placed into the month model in three passes;
+// the after-midnight carry-over; and the model part of showing a month.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/month_model.h"
+#include "report/session.h"
+
+namespace dz {
+
+struct MonthLoadResult {
+  int recordsRead = 0;                 // records read at indexed positions, all passes
+  int recordsPlaced = 0;               // records that decoded and were handed to PlaceRecord
+  std::vector<std::string> errors;     // one text per record whose placing stopped
+};
+
+// Clears the slots, brings the index up to date for `start`..`loadEnd` and
+// places the current worker's records. Missing or unreadable month files are
+// skipped. Lets the interface process its messages every 50 records.
+MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_view loadEnd);
+
+// Moves the early-hours exits kept in the carry buffer to the exit slots of
+// the night shift they close (the day before) or of their own day, when that
+// day has an earlier entry.
+void CarryAfterMidnight(TMonthRec& m);
+
+struct PreparedMonth {
+  bool done = false;                   // false: the current worker is not 1..200, nothing changed
+  std::string periodStart;
+  std::string displayEnd;              // the normalised period end
+  std::string loadEnd;                 // the display end, one day later with the after-midnight option
+  int days = 0;                        // days of the period shown (start .. display end)
+  bool afterMidnight = false;
+  MonthLoadResult load;
+};
+
+// The model part of showing a month: the resets, the normalised period end,
+// the day dates up to the load end, the load and the after-midnight
+// carry-over; `s.period` holds the period start and the display end after it.
+PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
+                                 std::string_view periodStart);
+
+}  // namespace dz

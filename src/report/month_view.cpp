@@ -1,0 +1,89 @@
+#include "report/month_view.h"
+
+#include <exception>
+
+#include "engine/engine.h"
+#include "engine/pairing.h"
+#include "report/month_loader.h"
+#include "report/session.h"
+
+#include "engine/month_totals.h"
+#include "engine/wage.h"
+
+namespace dz {
+
+namespace {
+
+// A stored bonus beyond this (raw units) is not a real amount and is cleared.
+constexpr int64_t kBonusLimit = 599990000;
+
+}  // namespace
+
+std::string MonthCaption(const Session& s, int worker) {
+  if (worker < 1 || worker > kMaxWorkers) return "";
+  std::string name = s.settings.Worker(worker).Name();
+  if (!s.settings.CompaniesInUse()) return name;
+  return s.settings.CompanyCaption() + " - " + name;
+}
+
+MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
+                          std::string_view periodStart) {
+  MonthView view;
+  const int worker = s.CurrentWorker;
+  if (worker < 1 || worker > kMaxWorkers) return view;
+
+  // Reset, period end, day dates, load and after-midnight carry.
+  PreparedMonth prepared;
+  try {
+    prepared = PrepareWorkerMonth(s, firstOpen, keepCorrections, periodEnd, periodStart);
+  } catch (const std::exception& e) {
+    view.errors.push_back(e.what());
+    return view;
+  }
+  if (!prepared.done) return view;
+  view.shown = true;
+  view.worker = worker;
+  view.period = Period{prepared.periodStart, prepared.displayEnd};
+  view.days = prepared.days;
+  view.errors = prepared.load.errors;
+
+  view.caption = MonthCaption(s, worker);
+  const WorkerView workerView = s.settings.Worker(worker);
+  TMonthRec& month = s.month;
+  const std::string today = s.Today().TodayText();
+
+  try {
+    EngineContext ctx(s.settings, month, worker, view.period.start, view.period.end, today);
+    MoveReportPunch(ctx);
+    SortDayPairs(ctx);
+    MonthResult computed = ComputeMonth(ctx);
+    view.ok = computed.ok;
+    if (computed.failed) view.errors.push_back(computed.error);
+    view.hasDayErrors = HasDayErrors(ctx);
+
+    view.errorLabelVisible = !view.ok;
+    view.errorLabel = view.ok ? "" : std::string(kEntryExitErrorsLabel);
+
+    view.wageShown = ComputeWage(ctx);
+    FillTotalsPanel(view.totals, month, workerView);
+
+    GridSource src{month, s.settings, worker};
+    FillReportGrid(view.grid, src, view.period);
+    if (s.settings.ProjectsInUse()) MarkProjectMix(view.grid, month, s.settings, worker);
+
+    FillSummaryLine(ctx, s.summaryLines.at(worker));
+    view.summaryLine = s.summaryLines.at(worker).texts;
+    ApplyCorrectionVisibility(view.totals.corrections, month, view.hasDayErrors);
+    if (view.ok) WriteCorrectionFields(view.totals.corrections, month);
+  } catch (const std::exception& e) {
+    // An index outside its table stops the calculation; what was laid out stays.
+    view.errors.push_back(e.what());
+  }
+
+  if (month.summary.bonus > kBonusLimit || month.summary.bonus < -kBonusLimit) month.summary.bonus = 0;
+
+  view.totals.fixedRemark = s.settings.FixedRemark(worker);
+  return view;
+}
+
+}  // namespace dz

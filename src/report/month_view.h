@@ -1,0 +1,54 @@
+// The monthly report screen as a view model: everything the window shows
+// after a month has been loaded and computed (caption, error label, grid
+// texts and looks, day-row map, totals panel, summary line), built without
+// any widget by ShowWorkerMonth. The Qt window paints it; dadezu-report
+// prints it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_grid.h"
+#include "report/totals_panel.h"
+#include "store/values.h"
+
+namespace dz {
+
+struct Session;
+
+// The text of lbl_err_time while the month has entry/exit errors.
+inline constexpr std::string_view kEntryExitErrorsLabel = "  שגיאות כניסה/יציאה  ";
+
+struct MonthView {
+  bool shown = false;           // false: the worker was not 1..200 and nothing changed
+  int worker = 0;
+  std::string caption;          // the window caption
+  std::string errorLabel;       // lbl_err_time; "" when hidden
+  bool errorLabelVisible = false;
+  Period period;                // start and the display end
+  int days = 0;                 // days from the start to the display end
+  bool ok = false;              // the month has no entry/exit errors (ComputeMonth)
+  bool hasDayErrors = false;    // totals are uncertain (HasDayErrors)
+  bool wageShown = false;       // ComputeWage: there is a wage or bonus to show
+  ReportGrid grid;
+  TotalsPanel totals;
+  std::array<std::string, 23> summaryLine{};
+  std::vector<std::string> errors;  // records whose placing stopped, an aborted calculation (one text each)
+};
+
+// Loads, computes and lays out the month of s.CurrentWorker for
+// `periodStart` .. `periodEnd`: the whole road of showing a month without
+// the widgets. `firstOpen` is set once per opening of the screen;
+// `keepCorrections` keeps the monthly corrections, remark and bonus in the
+// model instead of resetting them. A worker outside 1..200 changes nothing
+// and returns a view with `shown` false.
+MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
+                          std::string_view periodStart);
+
+// The window caption: the company caption and " - " when companies are in
+// use, then the worker's name.
+std::string MonthCaption(const Session& s, int worker);
+
+}  // namespace dz
