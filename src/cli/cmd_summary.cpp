@@ -2,7 +2,6 @@
 // one row per worker (worker number, card, then the 23 texts), as CSV for a
 // spreadsheet or as JSON. One Session serves all workers, so the incremental
 // transaction index reads each month file once.
-#ifdef DZ_HAVE_SUMMARY
 
 #include <iostream>
 #include <memory>
@@ -60,4 +59,3 @@ int RunSummary(const std::filesystem::path& dataDir, const std::string& month, c
 
 }  // namespace dz::cli
 
-#endif  // DZ_HAVE_SUMMARY
