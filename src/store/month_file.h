@@ -3,6 +3,7 @@
 // main attendance program. Reading, decoding, appending and overwriting.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,10 +47,30 @@ struct TTransRec {
   int32_t Position = 0;
   // P records: the five 3-character values
   std::string PValues[5];
+  // The date under whose month the index files the records that carry no
+  // date (F, M, R): the date of the last record of another kind that was
+  // accepted; the index sets it to the file's month when a scan starts.
+  std::string IndexMonthDate;
+};
+
+// Card numbers and employment bounds of every worker, taken from the settings
+// once so that decoding a whole month file does not parse them per record.
+// Build it again whenever the settings change.
+struct DecodeCache {
+  std::array<int16_t, 10000> workerOfCard{};  // CardToWorker of a four-digit card
+  // Employment bounds as date keys (day + 32 month + 2100 year, + 210000
+  // before 1980); 0 where the bound does not restrict.
+  struct Bounds {
+    int32_t start = 0;
+    int32_t end = 0;
+  };
+  std::array<Bounds, kMaxWorkers + 1> employment{};
+  void Build(const Settings& settings);
 };
 
 struct DecodeContext {
   const Settings* settings = nullptr;
+  const DecodeCache* cache = nullptr;  // optional; must match `settings`
   int currentWorker = 1;
   std::string periodStart;  // "dd/mm/yy"
   std::string periodEnd;
@@ -64,5 +85,43 @@ int64_t FileSizeOf(const std::filesystem::path& path);
 bool ReadRecordLine(ReadableFile& file, std::string& line, int32_t& position);
 bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ctx, bool useCurrentWorker,
                   bool skipPeriodCheck);
+// DecodeRecord as the index scan calls it (useCurrentWorker false,
+// skipPeriodCheck true): the same tests and result, but of the decoded
+// record only `Worker`, `Kind`, `IsSpecial`, `Date` and `IndexMonthDate` are
+// set; the fields that only the month loader reads are left as they were.
+bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& ctx);
+
+// ---- writing ----
+
+// Makes sure the file exists (creating its directory and the file when
+// missing) and returns its size, the position where an appended record
+// would start; -1 when the file cannot be opened. `error` receives
+// "לא ניתן לייצר ספריה " + the directory when the directory cannot be made.
+// Writers use AppendRecord, which reports where the record really landed.
+int64_t OpenForAppend(FileAccess& fs, const std::filesystem::path& path, std::string* error);
+// Appends the 30 characters and CR LF in one write. Fails, writing nothing,
+// when `record` is not exactly 30 characters.
+AppendResult AppendRecord(FileAccess& fs, const std::filesystem::path& path, std::string_view record,
+                          std::string* error);
+// Overwrites bytes of an existing file in place; never creates or extends it.
+bool OverwriteAt(FileAccess& fs, const std::filesystem::path& path, int64_t position, std::string_view bytes);
+
+// What lies at a remembered record position.
+enum class RecordCheck {
+  Match,        // a whole record of the worker, of one of the expected kinds
+  NotThisRecord,  // missing file, no whole record there, another worker's record or another kind
+  ReadError,    // the file exists but could not be read
+};
+// Reads the whole record at `position` into `record` (30 characters) and
+// checks that its card (positions 6-9, or 2-5 for kinds R and M) names
+// `worker` and that its kind letter is one of `kinds`.
+RecordCheck CheckRecordAt(FileAccess& fs, const std::filesystem::path& path, int64_t position,
+                          const Settings& settings, int worker, std::string_view kinds, std::string* record = nullptr);
+// Overwrites `bytes` at `position` + `offset` only when CheckRecordAt finds
+// this worker's record there; another writer's record is never touched.
+enum class OverwriteOutcome { Written, NotThisRecord, Failed };
+OverwriteOutcome OverwriteRecordChecked(FileAccess& fs, const std::filesystem::path& path, int64_t position,
+                                        const Settings& settings, int worker, std::string_view kinds, int offset,
+                                        std::string_view bytes);
 
 }  // namespace dz

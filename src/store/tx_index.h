@@ -57,8 +57,18 @@ class TxIndex {
   int LastAssignedSlot() const { return lastAssignedSlot_; }
   const IndexSlot& Slot(int slot) const { return *slots_.at(slot - 1); }
 
+  // The scan reads a month file through a buffer of this size.
+  static constexpr size_t kScanBufferBytes = 256 * 1024;
+
  private:
+  // Indexes the records after the slot's read position; the read position
+  // then moves past the last complete line read.
+  void ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
+                TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
+
   std::array<std::unique_ptr<IndexSlot>, 2> slots_;
+  std::unique_ptr<DecodeCache> cache_;
+  std::vector<char> buffer_;
   int currentSlot_ = 0;
   int lastAssignedSlot_ = 0;
 };

@@ -1,0 +1,198 @@
+// POSIX files behind the FileAccess door. Month files are shared with other
+// programs and other workstations, so an append is one write() call on a
+// descriptor opened with O_APPEND: the system places the whole record at the
+// end of the file, and records of different writers never interleave.
+#include "store/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace dz {
+
+namespace {
+
+const char kCannotMakeDirectory[] = "לא ניתן לייצר ספריה ";
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int OpenNoIntr(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+class PosixReadableFile : public ReadableFile {
+ public:
+  explicit PosixReadableFile(int fd) : fd_(fd) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+
+  int64_t Size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return -1;
+    return int64_t(st.st_size);
+  }
+  bool Seek(int64_t position) override {
+    if (position < 0) return false;
+    return ::lseek(fd_, off_t(position), SEEK_SET) == off_t(position);
+  }
+  int64_t Tell() override { return int64_t(::lseek(fd_, 0, SEEK_CUR)); }
+  int64_t Read(void* buffer, int64_t count) override {
+    if (count <= 0) return 0;
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer, size_t(count));
+    } while (n < 0 && errno == EINTR);
+    return int64_t(n);
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes all bytes at a position; false on an error or a short write.
+bool WriteAllAt(int fd, const char* data, size_t size, off_t position) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(fd, data + done, size - done, position + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool ReadAllAt(int fd, char* data, size_t size, off_t position) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, data + done, size - done, position + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+class PosixFileAccess : public FileAccess {
+ public:
+  std::unique_ptr<ReadableFile> OpenRead(const std::filesystem::path& path) override {
+    int fd = OpenNoIntr(path.c_str(), O_RDONLY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixReadableFile>(fd);
+  }
+
+  int64_t SizeOf(const std::filesystem::path& path) override {
+    FdCloser fd(OpenNoIntr(path.c_str(), O_RDONLY));
+    if (fd.get() < 0) return 0;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return int64_t(st.st_size);
+  }
+
+  bool Exists(const std::filesystem::path& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {
+    AppendResult result;
+    std::filesystem::path dir = path.parent_path();
+    if (!dir.empty()) {
+      std::error_code ec;
+      bool isDir = std::filesystem::is_directory(dir, ec);
+      if (!isDir) {
+        ec.clear();
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !std::filesystem::is_directory(dir, ec)) {
+          if (error) *error = kCannotMakeDirectory + dir.string();
+          return result;
+        }
+      }
+    }
+    FdCloser fd(OpenNoIntr(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
+    if (fd.get() < 0) return result;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+    if (bytes.empty()) {
+      off_t end = ::lseek(fd.get(), 0, SEEK_END);
+      if (end < 0) return result;
+      result.ok = true;
+      result.position = int64_t(end);
+      return result;
+    }
+    // One write call: with O_APPEND the system moves to the end and writes
+    // the whole record as one piece.
+    ssize_t n;
+    do {
+      n = ::write(fd.get(), bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return result;
+    off_t after = ::lseek(fd.get(), 0, SEEK_CUR);
+    if (size_t(n) != bytes.size()) {
+      // A short write (a full disk, a file size limit): take the piece back
+      // when nothing was appended after it, so no half record is left for
+      // the other readers of the file.
+      if (n > 0 && after >= n) {
+        struct stat now {};
+        if (::fstat(fd.get(), &now) == 0 && now.st_size == after) (void)::ftruncate(fd.get(), after - off_t(n));
+      }
+      return result;
+    }
+    if (after < off_t(n)) return result;
+    result.ok = true;
+    result.position = int64_t(after) - int64_t(n);
+    return result;
+  }
+
+  bool Overwrite(const std::filesystem::path& path, int64_t position, std::string_view bytes) override {
+    if (position < 0) return false;
+    FdCloser fd(OpenNoIntr(path.c_str(), O_RDWR));  // never O_CREAT: an existing file only
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (bytes.empty()) return true;
+    if (int64_t(bytes.size()) > int64_t(st.st_size) || position > int64_t(st.st_size) - int64_t(bytes.size()))
+      return false;  // would extend the file
+    // Keep the old bytes so a write that fails half way can be undone.
+    std::string old(bytes.size(), '\0');
+    if (!ReadAllAt(fd.get(), old.data(), old.size(), off_t(position))) return false;
+    if (WriteAllAt(fd.get(), bytes.data(), bytes.size(), off_t(position))) return true;
+    (void)WriteAllAt(fd.get(), old.data(), old.size(), off_t(position));
+    return false;
+  }
+
+  bool Remove(const std::filesystem::path& path) override { return ::unlink(path.c_str()) == 0; }
+};
+
+}  // namespace
+
+FileAccess& DefaultFileAccess() {
+  static PosixFileAccess access;
+  return access;
+}
+
+}  // namespace dz

@@ -1,0 +1,289 @@
+// The transaction index and the change markers.
+//
+// A month file grows while we read it: the clocks and other workstations
+// append records at any moment. The scan therefore moves its read position
+// only past complete lines; a record still being written at the end of the
+// file is read whole at the next scan instead of being skipped half read.
+#include "store/tx_index.h"
+
+#include <climits>
+#include <cstring>
+#include <system_error>
+
+#include "store/values.h"
+
+namespace dz {
+
+namespace {
+
+const WorkerList& EmptyList() {
+  static const WorkerList empty = [] {
+    WorkerList l;
+    for (auto& item : l.Items) item = IndexItem{};
+    return l;
+  }();
+  return empty;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool IsMarkerFileName(const std::string& name) {
+  if (name.size() < 5 || Lower(name[0]) != 'c') return false;
+  const char* tail = name.data() + name.size() - 4;
+  return tail[0] == '.' && Lower(tail[1]) == 'u' && Lower(tail[2]) == 'p' && Lower(tail[3]) == 'd';
+}
+
+}  // namespace
+
+TxIndex::TxIndex() {
+  for (auto& s : slots_) s = std::make_unique<IndexSlot>();
+  ClearIndex();
+}
+
+void TxIndex::ClearSlot(int slot) {
+  IndexSlot& s = *slots_.at(size_t(slot - 1));
+  s.SlotFile.clear();
+  s.SlotReadPos = 0;
+  for (WorkerList& list : s.Entries) {
+    list.Count = 0;
+    for (IndexItem& item : list.Items) item = IndexItem{};
+  }
+}
+
+void TxIndex::ClearIndex() {
+  currentSlot_ = 0;
+  lastAssignedSlot_ = 0;
+  ClearSlot(1);
+  ClearSlot(2);
+}
+
+std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::string_view date, FileAccess& fs) {
+  std::filesystem::path path = MonthFileName(settings, date);
+  int64_t size = fs.SizeOf(path);
+  int chosen = 0;
+  for (int s = 1; s <= 2; ++s) {
+    IndexSlot& slot = *slots_[size_t(s - 1)];
+    if (!slot.SlotFile.empty() && slot.SlotFile == path) {
+      currentSlot_ = s;
+      if (size >= slot.SlotReadPos) return path;
+      chosen = s;  // the file shrank: rebuild this slot from the start
+      break;
+    }
+  }
+  if (chosen == 0) {
+    chosen = lastAssignedSlot_ == 1 ? 2 : 1;
+    lastAssignedSlot_ = chosen;
+  }
+  ClearSlot(chosen);
+  currentSlot_ = chosen;
+  IndexSlot& slot = *slots_[size_t(chosen - 1)];
+  slot.SlotFile = path;
+  slot.SlotReadPos = 0;
+  return path;
+}
+
+void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
+                              FileAccess& fs, TTransRec& rec, const PumpCallback& pump, const bool* exitRequested) {
+  MonthYear start = MonthYearOf(periodStart);
+  MonthYear end;
+  if (periodEnd.size() >= 6 && periodEnd[2] == '/' && periodEnd[5] == '/') {
+    end = MonthYearOf(periodEnd);
+  } else {
+    end.month = start.month;
+    end.year = MonthYearOf(periodEnd).year;
+  }
+  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
+  start.month = clampMonth(start.month);
+  end.month = clampMonth(end.month);
+  if (end.year < start.year) end.year = start.year;
+  if (end.year > start.year + 3) end.year = start.year + 3;
+
+  std::string dayPart = periodStart.size() >= 3 ? std::string(periodStart.substr(0, 3)) : std::string("01/");
+  DecodeContext ctx;
+  ctx.settings = &settings;
+  bool cacheBuilt = false;
+  int64_t counter = 0;
+  bool stop = false;
+
+  for (int y = start.year, m = start.month; !stop && (y < end.year || (y == end.year && m <= end.month));) {
+    std::string monthDate = dayPart + TwoDigits(m) + "/" + TwoDigits(y);
+    std::filesystem::path path = SelectMonthFile(settings, monthDate, fs);
+    IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
+    if (fs.SizeOf(path) > slot.SlotReadPos) {
+      std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
+      if (file && file->Seek(slot.SlotReadPos)) {
+        if (!cacheBuilt) {
+          if (!cache_) cache_ = std::make_unique<DecodeCache>();
+          cache_->Build(settings);
+          ctx.cache = cache_.get();
+          cacheBuilt = true;
+        }
+        ScanTail(*file, slot, monthDate, ctx, rec, pump, exitRequested, counter, stop);
+      }
+    }
+    if (++m > 12) {
+      m = 1;
+      ++y;
+    }
+  }
+}
+
+void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
+                       TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
+                       bool& stop) {
+  if (buffer_.size() != kScanBufferBytes) buffer_.assign(kScanBufferBytes, '\0');
+  char* buf = buffer_.data();
+  const size_t cap = buffer_.size();
+
+  // Records that carry no date (F, M, R) are filed under the month of the
+  // record before them; at the start of the tail that is the file's month.
+  rec.IndexMonthDate = monthDate;
+  const char* monthKey = monthDate.data() + 3;  // "mm/yy"
+
+  // The counts of the lists, kept together while scanning (the lists
+  // themselves are large; a full list is then never touched again).
+  std::array<int32_t, kMaxWorkers + 1> counts;
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    int32_t c = slot.Entries[w].Count;
+    counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
+  }
+
+  int64_t base = slot.SlotReadPos;  // file offset of buf[0]
+  size_t have = 0, p = 0;
+  bool eof = false;
+  int64_t done = slot.SlotReadPos;  // end of the last complete line
+  bool inLongLine = false;          // skipping a line longer than the buffer
+  int64_t longLineStart = 0;
+
+  auto refill = [&]() {
+    if (p > 0) {
+      std::memmove(buf, buf + p, have - p);
+      base += int64_t(p);
+      have -= p;
+      p = 0;
+    }
+    if (have == cap) return;
+    int64_t n = file.Read(buf + have, int64_t(cap - have));
+    if (n <= 0)
+      eof = true;  // the end, or a read error: what was read completely stays indexed
+    else
+      have += size_t(n);
+  };
+
+  auto handle = [&](std::string_view line, int64_t position) {
+    rec.Position = int32_t(position);
+    if (DecodeForIndex(line, rec, ctx)) {
+      const int w = rec.Worker;
+      const std::string& d = rec.IndexMonthDate;
+      if (w >= 1 && w <= kMaxWorkers && counts[size_t(w)] < kMaxItems && d.size() >= 8) {
+        const char* m = d.data() + 3;
+        if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
+            m[2] == monthKey[2]) {
+          int32_t& c = counts[size_t(w)];
+          slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+          ++c;
+        }
+      }
+    }
+    if (++counter % 100 == 0 && pump) pump();
+    if (exitRequested && *exitRequested) stop = true;
+  };
+
+  if (exitRequested && *exitRequested) stop = true;
+  while (!stop) {
+    while (!eof && have - p < size_t(kRecordBytes)) refill();
+    size_t avail = have - p;
+    if (avail == 0) break;
+    if (base + int64_t(p) > INT32_MAX - 2 * int64_t(cap)) break;  // positions are 32-bit
+    const char* r = buf + p;
+    // The common case: 30 characters and CR LF.
+    if (!inLongLine && avail >= size_t(kRecordBytes) && r[kRecordBytes - 1] == '\n') {
+      handle(std::string_view(r, kRecordChars), base + int64_t(p));
+      p += kRecordBytes;
+      done = base + int64_t(p);
+      continue;
+    }
+    // Any other line: up to the next CR LF.
+    size_t from = p + 1;
+    size_t lf = 0;
+    bool found = false;
+    while (from < have) {
+      const void* q = std::memchr(buf + from, '\n', have - from);
+      if (!q) break;
+      size_t i = size_t(static_cast<const char*>(q) - buf);
+      if (buf[i - 1] == '\r') {
+        lf = i;
+        found = true;
+        break;
+      }
+      from = i + 1;
+    }
+    if (found) {
+      int64_t lineStart = inLongLine ? longLineStart : base + int64_t(p);
+      int64_t lineEnd = base + int64_t(lf) + 1;  // after the LF
+      int64_t lineChars = lineEnd - 2 - lineStart;
+      if (!inLongLine) {
+        handle(std::string_view(r, size_t(lineChars)), lineStart);
+      } else {
+        // Longer than any record: counted, never indexed.
+        if (++counter % 100 == 0 && pump) pump();
+        if (exitRequested && *exitRequested) stop = true;
+      }
+      // A line longer than a record that ends in a whole record: the
+      // remains of a record that was never completed, followed by a record
+      // appended after it. The record is taken at its own position.
+      if (lineChars > kRecordChars) {
+        size_t recordStart = lf + 1 - size_t(kRecordBytes);
+        handle(std::string_view(buf + recordStart, kRecordChars), base + int64_t(recordStart));
+      }
+      inLongLine = false;
+      p = lf + 1;
+      done = base + int64_t(p);
+      continue;
+    }
+    if (eof) break;  // a last line without CR LF yet: left for the next scan
+    if (p == 0 && have == cap) {
+      // No line end in a whole buffer: keep only the last bytes (a record
+      // may end there) and go on looking for the line end.
+      if (!inLongLine) {
+        inLongLine = true;
+        longLineStart = base;
+      }
+      size_t keep = size_t(kRecordBytes);
+      std::memmove(buf, buf + have - keep, keep);
+      base += int64_t(have - keep);
+      have = keep;
+    }
+    refill();
+  }
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Entries[w].Count = counts[w];
+  slot.SlotReadPos = done;
+}
+
+const WorkerList& TxIndex::WorkerItems(int worker) const {
+  if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
+  return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+}
+
+std::filesystem::path MarkerPath(const Settings& settings, int worker, int which) {
+  if (worker < 1 || worker > kMaxWorkers || (which != 1 && which != 2)) return {};
+  WorkerView w = settings.Worker(worker);
+  std::string card = NormalizeCardText(which == 1 ? w.Card1Text() : w.Card2Text());
+  if (!IsMarkerCardText(card)) return {};
+  return settings.MonthDir() / ("C" + ZeroPadTo(card, 4) + ".upd");
+}
+
+void DeleteAllMarkers(const Settings& settings, FileAccess& fs) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(settings.MonthDir(), ec), end;
+  if (ec) return;
+  std::vector<std::filesystem::path> markers;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string name = it->path().filename().string();
+    if (IsMarkerFileName(name)) markers.push_back(it->path());
+  }
+  for (const auto& path : markers) fs.Remove(path);
+}
+
+}  // namespace dz
