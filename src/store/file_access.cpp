@@ -41,6 +41,9 @@ int OpenNoIntr(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Keeps its own read position and reads with pread, so seeking to a record
+// and asking where the file stands cost no system call: the loader reads
+// one worker's records by position, one read each.
 class PosixReadableFile : public ReadableFile {
  public:
   explicit PosixReadableFile(int fd) : fd_(fd) {}
@@ -53,20 +56,23 @@ class PosixReadableFile : public ReadableFile {
   }
   bool Seek(int64_t position) override {
     if (position < 0) return false;
-    return ::lseek(fd_, off_t(position), SEEK_SET) == off_t(position);
+    position_ = position;
+    return true;
   }
-  int64_t Tell() override { return int64_t(::lseek(fd_, 0, SEEK_CUR)); }
+  int64_t Tell() override { return position_; }
   int64_t Read(void* buffer, int64_t count) override {
     if (count <= 0) return 0;
     ssize_t n;
     do {
-      n = ::read(fd_, buffer, size_t(count));
+      n = ::pread(fd_, buffer, size_t(count), off_t(position_));
     } while (n < 0 && errno == EINTR);
+    if (n > 0) position_ += n;
     return int64_t(n);
   }
 
  private:
   int fd_;
+  int64_t position_ = 0;
 };
 
 // Writes all bytes at a position; false on an error or a short write.
