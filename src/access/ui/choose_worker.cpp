@@ -1,0 +1,271 @@
+#include "access/ui/choose_worker.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/ui/modal_hooks.h"
+#include "store/bytes.h"
+
+namespace dz {
+
+namespace {
+
+constexpr int kSortCodeWidth = 78;
+constexpr int kNameWidth = 187;
+const QColor kMarkColour(255, 255, 128);
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+bool IsLargeScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  QSize s = screen->size();
+  return s.width() >= 1280 && s.height() >= 960;
+}
+
+// A font size of the settings, kept within 8..32 (the kept value replaces
+// the one in memory).
+int ClampedFontSize(Settings& settings, size_t offset) {
+  int size = std::clamp(int(settings.Int32(offset)), 8, 32);
+  WriteU32(settings.main, offset, uint32_t(size));
+  return size;
+}
+
+}  // namespace
+
+Tform_choose_worker::Tform_choose_worker(Session& session, Dialogs& dialogs, Platform& platform, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs), platform_(platform) {
+  setObjectName("form_choose_worker");
+  setWindowTitle("בחירת עובד");
+  setLayoutDirection(Qt::RightToLeft);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  largeScreen_ = IsLargeScreen();
+  int widen = largeScreen_ ? 3 : 0;
+
+  auto* layout = new QVBoxLayout(this);
+  sg_workers_params = new QTableWidget(0, 2, this);
+  sg_workers_params->setObjectName("sg_workers_params");
+  sg_workers_params->setHorizontalHeaderLabels({"קוד מיון", "שם עובד"});
+  sg_workers_params->setColumnWidth(0, kSortCodeWidth + widen);
+  sg_workers_params->setColumnWidth(1, kNameWidth + widen);
+  sg_workers_params->horizontalHeader()->setStretchLastSection(true);
+  sg_workers_params->verticalHeader()->hide();
+  sg_workers_params->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sg_workers_params->setSelectionMode(QAbstractItemView::SingleSelection);
+  sg_workers_params->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sg_workers_params->setTabKeyNavigation(false);
+  sg_workers_params->setMouseTracking(true);
+  sg_workers_params->viewport()->setMouseTracking(true);
+  sg_workers_params->setMinimumSize(kSortCodeWidth + kNameWidth + 24 + 2 * widen, 300 + (largeScreen_ ? 98 : 0));
+  layout->addWidget(sg_workers_params, 1);
+
+  // The search bar under the grid.
+  auto* search = new QHBoxLayout;
+  edSearch = new QLineEdit(this);
+  edSearch->setObjectName("edSearch");
+  edSearch->setClearButtonEnabled(true);
+  btnSearchForward = new QPushButton("קדימה", this);
+  btnSearchForward->setObjectName("btnSearchForward");
+  btnSearchForward->setToolTip("חיפוש עובד הבא");
+  btnSearchBackward = new QPushButton("אחורה", this);
+  btnSearchBackward->setObjectName("btnSearchBackward");
+  btnSearchBackward->setToolTip("חיפוש עובד קודם");
+  cbSearchMark = new QCheckBox("סימון תוצאות", this);
+  cbSearchMark->setObjectName("cbSearchMark");
+  search->addWidget(edSearch, 1);
+  search->addWidget(btnSearchForward);
+  search->addWidget(btnSearchBackward);
+  search->addWidget(cbSearchMark);
+  layout->addLayout(search);
+
+  auto* buttons = new QHBoxLayout;
+  btn_selected = new QPushButton("&בחר", this);
+  btn_selected->setObjectName("btn_selected");
+  btnExit1 = new QPushButton("&צא", this);
+  btnExit1->setObjectName("btnExit1");
+  for (auto* b : {btn_selected, btnExit1, btnSearchForward, btnSearchBackward}) b->setAutoDefault(false);
+  buttons->addStretch(1);
+  buttons->addWidget(btn_selected);
+  buttons->addSpacing(20);
+  buttons->addWidget(btnExit1);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+
+  setMouseTracking(true);
+  if (largeScreen_) resize(sizeHint() + QSize(30, 88));
+
+  connect(btn_selected, &QPushButton::clicked, this, &Tform_choose_worker::btn_selectedClick);
+  connect(btnExit1, &QPushButton::clicked, this, &Tform_choose_worker::btnExit1Click);
+  connect(sg_workers_params, &QTableWidget::cellDoubleClicked, this, [this] { btn_selectedClick(); });
+  connect(edSearch, &QLineEdit::textChanged, this, [this] {
+    Search(+1, true);
+    MarkResults();
+  });
+  connect(btnSearchForward, &QPushButton::clicked, this, [this] { Search(+1, false); });
+  connect(btnSearchBackward, &QPushButton::clicked, this, [this] { Search(-1, false); });
+  connect(cbSearchMark, &QCheckBox::toggled, this, [this] { MarkResults(); });
+  WatchChildren();
+}
+
+void Tform_choose_worker::WatchChildren() {
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void Tform_choose_worker::RestartIdle() {
+  if (restartIdle) restartIdle();
+}
+
+void Tform_choose_worker::ApplyFonts() {
+  Settings& settings = session_.settings;
+  int size = ClampedFontSize(settings, zv::kListFont);
+  if (largeScreen_) size = ClampedFontSize(settings, zv::kLargeFont);
+  QFont font = sg_workers_params->font();
+  font.setPointSize(size);
+  sg_workers_params->setFont(font);
+  sg_workers_params->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6 + (largeScreen_ ? 4 : 0));
+}
+
+bool Tform_choose_worker::FillList(int preselect) {
+  const Settings& settings = session_.settings;
+  list_ = FillChooserList(settings, preselect);
+  ApplyFonts();
+  sg_workers_params->clearContents();
+  sg_workers_params->setRowCount(list_.RowCount());
+  for (int r = 1; r <= list_.RowCount(); ++r) {
+    const ChooserRow& row = list_.rows[size_t(r - 1)];
+    QColor background = ToQColor(RowColour(settings, list_, r));
+    QColor text = ToQColor(RowTextColour(settings, list_, r));
+    int col = 0;
+    for (const std::string& cell : {row.sortCode, row.name}) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cell));
+      item->setBackground(background);
+      item->setForeground(text);
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      sg_workers_params->setItem(r - 1, col++, item);
+    }
+  }
+  if (list_.selectedRow > 0) {
+    sg_workers_params->selectRow(list_.selectedRow - 1);
+    sg_workers_params->setCurrentCell(list_.selectedRow - 1, 1);
+  }
+  MarkResults();
+  if (!list_.Filled() && !list_.message.empty()) dialogs_.ShowOk(list_.message);
+  return list_.Filled();
+}
+
+bool Tform_choose_worker::ShowChooser(int preselect) {
+  if (!FillList(preselect)) {
+    dialogs_.Beep();
+    dialogs_.ShowOk(kNoRemoteWorkersText);
+    return false;
+  }
+  chosen_ = false;
+  edSearch->clear();
+  ModalHooks::Exec(*this);
+  return chosen_;
+}
+
+int Tform_choose_worker::SelectedRow() const {
+  QModelIndex current = sg_workers_params->currentIndex();
+  auto selected = sg_workers_params->selectionModel()->selectedRows();
+  if (!selected.isEmpty()) return selected.first().row() + 1;
+  return current.isValid() && sg_workers_params->selectionModel()->isSelected(current) ? current.row() + 1 : 0;
+}
+
+void Tform_choose_worker::btn_selectedClick() {
+  int row = SelectedRow();
+  ChoiceCheck check = CheckChoice(session_.settings, list_, row);
+  if (check.outcome != ChoiceOutcome::Accepted) {
+    if (check.beep) dialogs_.Beep();
+    dialogs_.ShowOk(check.message);
+    return;
+  }
+  TakeSelectedRow();
+}
+
+void Tform_choose_worker::btnExit1Click() { reject(); }
+
+void Tform_choose_worker::TakeSelectedRow() {
+  session_.CurrentWorker = TakeRow(list_, SelectedRow());
+  chosen_ = true;
+  accept();
+}
+
+void Tform_choose_worker::Search(int direction, bool includeCurrent) {
+  QString text = edSearch->text().trimmed();
+  int rows = sg_workers_params->rowCount();
+  if (text.isEmpty() || rows == 0) return;
+  int start = std::max(0, sg_workers_params->currentRow());
+  for (int step = includeCurrent ? 0 : 1; step <= rows; ++step) {
+    int r = ((start + direction * step) % rows + rows) % rows;
+    for (int c = 0; c < 2; ++c) {
+      QTableWidgetItem* item = sg_workers_params->item(r, c);
+      if (item && item->text().contains(text, Qt::CaseInsensitive)) {
+        sg_workers_params->selectRow(r);
+        sg_workers_params->setCurrentCell(r, 1);
+        sg_workers_params->scrollToItem(item);
+        return;
+      }
+    }
+  }
+}
+
+void Tform_choose_worker::MarkResults() {
+  QString text = edSearch->text().trimmed();
+  bool mark = cbSearchMark->isChecked() && !text.isEmpty();
+  for (int r = 0; r < sg_workers_params->rowCount(); ++r) {
+    QColor background = ToQColor(RowColour(session_.settings, list_, r + 1));
+    for (int c = 0; c < 2; ++c) {
+      QTableWidgetItem* item = sg_workers_params->item(r, c);
+      if (!item) continue;
+      bool hit = mark && item->text().contains(text, Qt::CaseInsensitive);
+      item->setBackground(hit ? kMarkColour : background);
+      item->setForeground(hit ? QColor(Qt::black) : ToQColor(RowTextColour(session_.settings, list_, r + 1)));
+    }
+  }
+}
+
+bool Tform_choose_worker::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // Every key press reaches the window first.
+      auto* key = static_cast<QKeyEvent*>(event);
+      RestartIdle();
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter takes the highlighted row at once, without the button's checks.
+        TakeSelectedRow();
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseMove:
+      RestartIdle();
+      break;
+    case QEvent::FocusIn:
+    case QEvent::Enter:
+      if (watched == sg_workers_params || watched == sg_workers_params->viewport()) SelectHebrewKeyboard(platform_);
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool Tform_choose_worker::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) SelectHebrewKeyboard(platform_);
+  return QDialog::event(event);
+}
+
+void Tform_choose_worker::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  sg_workers_params->setFocus();
+}
+
+}  // namespace dz

@@ -1,0 +1,97 @@
+// The login: the remembered worker or one from the chooser, the password,
+// then the month picker and the report screen. One login per run.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "access/eligible.h"
+#include "access/ui/choose_worker.h"
+#include "report/session.h"
+#include "report/ui/month_picker.h"
+#include "shell/dialogs.h"
+#include "shell/platform.h"
+#include "shell/remote_ini.h"
+
+namespace dz {
+
+inline constexpr const char* kLoginCaption = " DIRavov Dadezu V1.06";
+constexpr int kIdleMilliseconds = 600000;
+
+class TLogin_Form;
+
+// What the login works with; all owned by the program.
+struct LoginContext {
+  Session& session;
+  LocalConfig& config;
+  Dialogs& dialogs;
+  Platform& platform;
+  Tform_choose_worker& chooser;
+  Tform_get_month_year& picker;
+  // Opens the report screen on a month and returns when it has been left.
+  std::function<void(int month, int year)> openMonthView;
+  // Closes the report screen (the inactivity timer).
+  std::function<void()> closeReportScreen;
+  // Closes the hidden main window after the report screen was left.
+  std::function<void()> closeMainWindow;
+  // Ends the program at once (the fifth wrong password). When it returns
+  // (tests), the login window closes with a false result.
+  std::function<void()> terminate;
+  // The login window while it exists (its timer is restarted from other screens).
+  TLogin_Form* login = nullptr;
+};
+
+class TLogin_Form : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TLogin_Form(LoginContext& context, QWidget* parent = nullptr);
+
+  // The remembered worker of this computer and user, or the open-chooser flag.
+  void PreselectRemembered();
+  bool LoginResult() const { return loginResult_; }
+  const LoginState& State() const { return state_; }
+  void RestartIdleTimer();
+
+  QLabel* Label1;
+  QLabel* LabelWorkerName;
+  QLabel* LabelCodeMiun;
+  QLabel* Label2;
+  QLineEdit* EditPassword;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+  QPushButton* btnBharMreshimatHaovdim;
+  QTimer* Timer10Min;
+
+ public slots:
+  void OKBtnClick();
+  void CancelBtnClick();
+  void btnBharMreshimatHaovdimClick();
+  void Timer10MinTimer();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormActivate();
+  void ShowWorker(int worker);
+  void ChooseMonthAndOpen();
+  void RefuseAndRetry();
+
+  LoginContext& ctx_;
+  LoginState state_;
+  bool loginResult_ = false;
+  bool activationQueued_ = false;
+};
+
+// The whole login: false when nobody may log in, when the user leaves, or
+// after a fifth wrong password; true once a worker has been in the report
+// screen and left it.
+bool RunLogin(LoginContext& context);
+
+}  // namespace dz

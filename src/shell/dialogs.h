@@ -1,0 +1,65 @@
+// The program's three message dialogs as seen from the logic: an OK message,
+// a yes/no question and a message that closes itself after a time. The
+// window layer implements this interface; tests use RecordingDialogs.
+// Texts are UTF-8; a CR LF or a single CR is a line break.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace dz {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Shows `text` with a "continue" button; returns when it is closed.
+  virtual void ShowOk(const std::string& text) = 0;
+  // Asks a yes/no question; closing the window answers no.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // Shows two lines and closes after `milliseconds` (or earlier by the user).
+  virtual void ShowTimed(const std::string& line1, const std::string& line2, int milliseconds) = 0;
+  // The system beep that goes with some refusals.
+  virtual void Beep() {}
+};
+
+// Answers without any window: records every message and answers questions
+// from a queue (no when the queue is empty).
+class RecordingDialogs : public Dialogs {
+ public:
+  enum class Kind { Ok, YesNo, Timed };
+  struct Shown {
+    Kind kind;
+    std::string text;   // for Timed: line1
+    std::string text2;  // for Timed: line2
+    int milliseconds = 0;
+  };
+
+  void ShowOk(const std::string& text) override { shown.push_back({Kind::Ok, text, {}, 0}); }
+  bool AskYesNo(const std::string& text) override {
+    shown.push_back({Kind::YesNo, text, {}, 0});
+    if (answers.empty()) return false;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void ShowTimed(const std::string& line1, const std::string& line2, int milliseconds) override {
+    shown.push_back({Kind::Timed, line1, line2, milliseconds});
+  }
+  void Beep() override { ++beeps; }
+
+  // The texts of the messages shown so far, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& s : shown) t.push_back(s.text);
+    return t;
+  }
+  std::string LastText() const { return shown.empty() ? std::string() : shown.back().text; }
+  void Clear() { shown.clear(), beeps = 0; }
+
+  std::vector<Shown> shown;
+  std::deque<bool> answers;
+  int beeps = 0;
+};
+
+}  // namespace dz

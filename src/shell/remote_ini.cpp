@@ -1,0 +1,150 @@
+#include "shell/remote_ini.h"
+
+// Plain byte strings: no wide-character variant and no code conversion. The
+// template code is compiled here (the packaged header keeps it behind
+// SI_IMPLEMENTATION), so nothing else needs linking.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "store/cp1255.h"
+#include "store/settings.h"
+#include "store/values.h"
+
+namespace dz {
+
+namespace {
+
+constexpr const char* kDirSection = "DIR";
+constexpr const char* kDataDirKey = "DATADIR";
+constexpr const char* kLoginSection = "Login";
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t extra = 0;
+    if (c < 0x80) extra = 0;
+    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
+    else return false;
+    if (extra > s.size() - i - 1) return false;
+    for (size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Values are written in UTF-8; a file carried over from a Windows
+// workstation holds the Windows code page, which is read as Windows-1255.
+std::string DecodeValue(const char* raw) {
+  if (!raw) return {};
+  std::string_view v(raw);
+  return IsValidUtf8(v) ? std::string(v) : FromStored(v);
+}
+
+int ParseLoginNumber(const std::string& text) {
+  std::string t = Trim(text);
+  if (!t.empty() && t.front() == '+') t.erase(0, 1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return 0;
+  return value;
+}
+
+std::string KeyOf(const LocalConfig& config) { return LoginKey(config.ComputerName, config.UserName); }
+
+// Reads the whole file into `ini`; false when it is not a readable file.
+bool LoadIni(const std::filesystem::path& path, CSimpleIniA& ini) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  ini.SetUnicode(false);
+  return ini.LoadData(text) >= 0;
+}
+
+}  // namespace
+
+std::filesystem::path RemoteIniPath(const std::filesystem::path& executableDir) {
+  return executableDir / kRemoteIniName;
+}
+
+std::string LoginKey(std::string_view computerName, std::string_view userName) {
+  return Trim(computerName) + "_" + Trim(userName);
+}
+
+bool IsDataDir(std::string_view path) {
+  std::string trimmed = Trim(path);
+  if (trimmed.empty()) return false;
+  std::filesystem::path dir = StoredPathToLocal(trimmed);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  for (const char* name : {"zv_log.ini", "zv_log2.INI"}) {
+    if (!std::filesystem::is_regular_file(FindFileNoCase(dir, name), ec)) return false;
+  }
+  return true;
+}
+
+bool AskDataDir(LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser) {
+  dialogs.ShowOk(kDataDirMissingText);
+  config.DataDir = chooser ? chooser("C:\\") : std::string();
+  return !config.DataDir.empty();
+}
+
+bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser) {
+  if (config.iniPath.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::exists(config.iniPath, ec)) {
+    CSimpleIniA ini;
+    if (!LoadIni(config.iniPath, ini)) return false;
+    config.DataDir = Trim(DecodeValue(ini.GetValue(kDirSection, kDataDirKey, "")));
+    config.LastLoginNumber = ParseLoginNumber(DecodeValue(ini.GetValue(kLoginSection, KeyOf(config).c_str(), "0")));
+    if (config.DataDir.empty() && AskDataDir(config, dialogs, chooser)) WriteRemoteIni(config, true);
+    return true;
+  }
+  if (AskDataDir(config, dialogs, chooser)) WriteRemoteIni(config, true);
+  return false;
+}
+
+void WriteRemoteIni(const LocalConfig& config, bool withDir) {
+  try {
+    CSimpleIniA ini;
+    ini.SetUnicode(false);
+    std::error_code ec;
+    if (std::filesystem::exists(config.iniPath, ec) && !LoadIni(config.iniPath, ini)) return;
+    if (withDir) ini.SetValue(kDirSection, kDataDirKey, config.DataDir.c_str());
+    ini.SetValue(kLoginSection, KeyOf(config).c_str(), std::to_string(config.LastLoginNumber).c_str());
+    std::string text;
+    if (ini.Save(text) < 0) return;
+    // Written beside the file and moved over it, so an interrupted write
+    // never leaves a cut-off remote.ini.
+    std::filesystem::path tmp = config.iniPath;
+    tmp += ".new";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      if (!out) return;
+      out.write(text.data(), std::streamsize(text.size()));
+      out.close();
+      if (!out) {
+        std::filesystem::remove(tmp, ec);
+        return;
+      }
+    }
+    std::filesystem::rename(tmp, config.iniPath, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+  } catch (...) {
+    // remote.ini is a convenience: the program goes on with the values in memory.
+  }
+}
+
+}  // namespace dz

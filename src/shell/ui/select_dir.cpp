@@ -1,0 +1,155 @@
+#include "shell/ui/select_dir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "shell/remote_ini.h"
+#include "shell/ui/modal_hooks.h"
+
+namespace dz {
+
+EllipsisLabel::EllipsisLabel(QWidget* parent) : QLabel(parent) {
+  setLayoutDirection(Qt::LeftToRight);
+  setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setMinimumWidth(50);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setTextFormat(Qt::PlainText);
+}
+
+void EllipsisLabel::SetPath(const QString& path) {
+  path_ = path;
+  setToolTip(path);
+  Refresh();
+}
+
+void EllipsisLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Refresh();
+}
+
+void EllipsisLabel::Refresh() {
+  // Left-to-right whatever the window's direction (an embedded mark keeps the
+  // separators in place).
+  QString shown = fontMetrics().elidedText(path_, Qt::ElideMiddle, qMax(10, contentsRect().width()));
+  setText(shown.isEmpty() ? shown : QChar(0x202A) + shown + QChar(0x202C));
+}
+
+TfrmSelectDir::TfrmSelectDir(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmSelectDir");
+  setWindowTitle("Directory בחירת ספריה");
+  setLayoutDirection(Qt::RightToLeft);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  resize(460, 440);
+
+  model = new QFileSystemModel(this);
+  model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+  model->setRootPath(QString());
+
+  auto* layout = new QVBoxLayout(this);
+  EllipsLabel1 = new EllipsisLabel(this);
+  EllipsLabel1->setObjectName("EllipsLabel1");
+  layout->addWidget(EllipsLabel1);
+
+  DriveComboBoxEx1 = new QComboBox(this);
+  DriveComboBoxEx1->setObjectName("DriveComboBoxEx1");
+  DriveComboBoxEx1->setLayoutDirection(Qt::LeftToRight);
+  for (const QFileInfo& drive : QDir::drives()) DriveComboBoxEx1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()));
+  layout->addWidget(DriveComboBoxEx1);
+
+  DirectoryListBoxEx1 = new QTreeView(this);
+  DirectoryListBoxEx1->setObjectName("DirectoryListBoxEx1");
+  DirectoryListBoxEx1->setLayoutDirection(Qt::LeftToRight);
+  DirectoryListBoxEx1->setModel(model);
+  for (int c = 1; c < model->columnCount(); ++c) DirectoryListBoxEx1->hideColumn(c);
+  DirectoryListBoxEx1->header()->hide();
+  DirectoryListBoxEx1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DirectoryListBoxEx1->setExpandsOnDoubleClick(false);
+  layout->addWidget(DirectoryListBoxEx1, 1);
+
+  FileListBoxEx1 = new QListView(this);
+  FileListBoxEx1->setObjectName("FileListBoxEx1");
+  FileListBoxEx1->hide();
+
+  btnSelectDir = new QPushButton("בחירת ספריה", this);
+  btnSelectDir->setObjectName("btnSelectDir");
+  btnSelectDir->setEnabled(false);
+  btnSelectDir->setAutoDefault(false);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(btnSelectDir);
+  row->addStretch(1);
+  layout->addLayout(row);
+
+  // The list starts at the process's current directory.
+  const QString current = QDir::currentPath();
+  QString drive;
+  for (int i = 0; i < DriveComboBoxEx1->count(); ++i) {
+    QString d = QDir::fromNativeSeparators(DriveComboBoxEx1->itemText(i));
+    if (current.startsWith(d, Qt::CaseInsensitive) && d.size() > drive.size()) {
+      drive = d;
+      DriveComboBoxEx1->setCurrentIndex(i);
+    }
+  }
+  if (!drive.isEmpty()) DirectoryListBoxEx1->setRootIndex(model->index(drive));
+  QModelIndex start = model->index(current);
+  DirectoryListBoxEx1->expand(start);
+  for (QModelIndex p = start.parent(); p.isValid(); p = p.parent()) DirectoryListBoxEx1->expand(p);
+  DirectoryListBoxEx1->selectionModel()->setCurrentIndex(start, QItemSelectionModel::ClearAndSelect);
+  DirectoryListBoxEx1->scrollTo(start);
+  EllipsLabel1->SetPath(QDir::toNativeSeparators(current));
+
+  connect(DriveComboBoxEx1, &QComboBox::currentIndexChanged, this, &TfrmSelectDir::DriveChanged);
+  connect(DirectoryListBoxEx1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TfrmSelectDir::CheckSelectedDir);
+  connect(DirectoryListBoxEx1, &QTreeView::clicked, this, &TfrmSelectDir::CheckSelectedDir);
+  connect(DirectoryListBoxEx1, &QTreeView::doubleClicked, this, &TfrmSelectDir::DoubleClicked);
+  connect(btnSelectDir, &QPushButton::clicked, this, &TfrmSelectDir::SelectClicked);
+}
+
+void TfrmSelectDir::Prepare(const QString& initialPath) {
+  choice_.clear();
+  btnSelectDir->setEnabled(IsDataDir(initialPath.toStdString()));
+}
+
+void TfrmSelectDir::CheckSelectedDir() {
+  btnSelectDir->setEnabled(false);
+  QModelIndex index = DirectoryListBoxEx1->currentIndex();
+  if (!index.isValid()) return;
+  QString path = QDir::toNativeSeparators(model->filePath(index));
+  EllipsLabel1->SetPath(path);
+  if (path.isEmpty()) return;
+  bool valid = IsDataDir(path.toStdString());
+  btnSelectDir->setEnabled(valid);
+  if (valid) choice_ = path;
+}
+
+void TfrmSelectDir::DriveChanged(int index) {
+  if (index < 0) return;
+  QModelIndex root = model->index(QDir::fromNativeSeparators(DriveComboBoxEx1->itemText(index)));
+  DirectoryListBoxEx1->setRootIndex(root);
+  DirectoryListBoxEx1->selectionModel()->setCurrentIndex(root, QItemSelectionModel::ClearAndSelect);
+  CheckSelectedDir();
+}
+
+void TfrmSelectDir::DoubleClicked() {
+  CheckSelectedDir();
+  if (btnSelectDir->isEnabled()) accept();
+}
+
+void TfrmSelectDir::SelectClicked() {
+  CheckSelectedDir();
+  accept();
+}
+
+std::string RunDirChooser(const std::string& initialPath) {
+  TfrmSelectDir dialog(QApplication::activeWindow());
+  dialog.Prepare(QString::fromStdString(initialPath));
+  ModalHooks::Exec(dialog);
+  return dialog.Choice().toStdString();
+}
+
+}  // namespace dz

@@ -1,0 +1,277 @@
+// The message windows, the data-directory chooser and the single-copy lock.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "shell/remote_ini.h"
+#include "shell/ui/message_dialogs.h"
+#include "shell/ui/modal_hooks.h"
+#include "shell/ui/select_dir.h"
+#include "shell/ui/single_instance.h"
+#include "ui_test.h"
+
+namespace dz {
+
+class MessageDialogsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    ModalHooks::ClearPending();
+    ModalHooks::ClearRuns();
+  }
+
+  void okDialogShowsLinesCentredAndCloses() {
+    bool sawWindow = false;
+    ModalHooks::SetNext("FormMessageOk", [&](QDialog& d) {
+      auto& dlg = static_cast<TFormMessageOk&>(d);
+      sawWindow = true;
+      QCOMPARE(dlg.windowTitle(), QString("DI ded"));
+      QCOMPARE(dlg.btnOk->text(), QString("  המשך "));
+      QCOMPARE(dlg.Label1->text(), QString("שורה ראשונה\nשורה שנייה\nשלישית"));
+      QVERIFY(dlg.Label1->alignment() & Qt::AlignHCenter);
+      QVERIFY(dlg.Label1->wordWrap());
+      QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      uitest::Screenshot(dlg, "message_ok");
+      QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+      QVERIFY(!dlg.isVisible());
+    });
+    QtDialogs dialogs;
+    dialogs.ShowOk("שורה ראשונה\r\nשורה שנייה\rשלישית");
+    QVERIFY(sawWindow);
+    QCOMPARE(ModalHooks::Runs().back().result, int(QDialog::Accepted));
+  }
+
+  void panelGradientRunsBetweenTheTwoColours() {
+    TFormMessageOk dlg;
+    dlg.SetText("x");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* panel = dlg.findChild<GradientPanel*>("AdvPanel1");
+    QVERIFY(panel);
+    QImage image = panel->grab().toImage();
+    QColor top = image.pixelColor(2, 0), bottom = image.pixelColor(2, image.height() - 1);
+    // 16640730 and 14986888 with red in the low byte.
+    QVERIFY(qAbs(top.red() - 0xDA) <= 3 && qAbs(top.green() - 0xE9) <= 3 && qAbs(top.blue() - 0xFD) <= 3);
+    QVERIFY(qAbs(bottom.red() - 0x88) <= 3 && qAbs(bottom.green() - 0xAF) <= 3 && qAbs(bottom.blue() - 0xE4) <= 3);
+  }
+
+  void yesNoAnswersYesOnlyForYes() {
+    QtDialogs dialogs;
+    ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) {
+      auto& dlg = static_cast<TFormMessageYesNo&>(d);
+      QCOMPARE(dlg.btnYes->text(), QString("כן"));
+      QCOMPARE(dlg.btnNo->text(), QString("לא"));
+      QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+    });
+    QVERIFY(dialogs.AskYesNo("למחוק?"));
+    ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) {
+      QTest::mouseClick(static_cast<TFormMessageYesNo&>(d).btnNo, Qt::LeftButton);
+    });
+    QVERIFY(!dialogs.AskYesNo("למחוק?"));
+    // The close box answers no.
+    ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) { QVERIFY(d.close()); });
+    QVERIFY(!dialogs.AskYesNo("למחוק?"));
+    // Escape too.
+    ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    QVERIFY(!dialogs.AskYesNo("למחוק?"));
+    QCOMPARE(ModalHooks::TextsOf("FormMessageYesNo").size(), 4);
+  }
+
+  void timedMessageClosesByItsTimer() {
+    QtDialogs dialogs;
+    bool timerWasRunning = false;
+    ModalHooks::SetNext("FormMessage", [&](QDialog& d) {
+      auto& dlg = static_cast<TFormMessage&>(d);
+      QCOMPARE(dlg.windowTitle(), QString("DI Ded תוכנת נוכחות"));
+      QCOMPARE(dlg.Label1->text(), QString(" מדפיס דוח... "));
+      QCOMPARE(dlg.Timer1->interval(), 1000);
+      timerWasRunning = dlg.Timer1->isActive();
+      // The timer's tick, without waiting for it.
+      QMetaObject::invokeMethod(dlg.Timer1, "timeout", Qt::DirectConnection);
+      QVERIFY(!dlg.isVisible());
+      QVERIFY(!dlg.Timer1->isActive());
+    });
+    dialogs.ShowTimed(" מדפיס דוח... ", "", 1000);
+    QVERIFY(timerWasRunning);
+    QCOMPARE(ModalHooks::Runs().back().result, int(QDialog::Accepted));
+  }
+
+  void timedMessageClosesEarlierByItsButton() {
+    TFormMessage dlg;
+    dlg.SetLines("א", "ב");
+    dlg.SetTime(60000);
+    dlg.show();
+    QVERIFY(dlg.Timer1->isActive());
+    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(!dlg.Timer1->isActive());
+    QCOMPARE(dlg.Timer1->interval(), 60000);
+  }
+
+  void unansweredDialogsAreRecordedInTestMode() {
+    QtDialogs dialogs;
+    dialogs.ShowOk("הודעה");
+    QVERIFY(!dialogs.AskYesNo("שאלה"));
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{"הודעה"});
+    QCOMPARE(ModalHooks::TextsOf("FormMessageYesNo"), QStringList{"שאלה"});
+  }
+};
+DZ_UI_TEST(MessageDialogsTest);
+
+// A folder with a data directory "good" and a folder "bad" holding only
+// zv_log.INI; the process works in it while the chooser is open.
+class DirChooserTest : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir root;
+  QString oldCurrent;
+
+  static void Touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  // The row of `path` once the list has read its folder.
+  static QModelIndex LoadedIndex(TfrmSelectDir& dlg, const QString& path) {
+    QModelIndex index = dlg.model->index(path);
+    QModelIndex parent = index.parent();
+    if (dlg.model->canFetchMore(parent)) dlg.model->fetchMore(parent);
+    dlg.DirectoryListBoxEx1->expand(parent);
+    if (!QTest::qWaitFor([&] { return dlg.model->rowCount(parent) >= 2; }, 10000)) return {};
+    return dlg.model->index(path);
+  }
+  static void ClickOn(TfrmSelectDir& dlg, const QModelIndex& index, bool dbl = false) {
+    dlg.DirectoryListBoxEx1->scrollTo(index);
+    QRect r = dlg.DirectoryListBoxEx1->visualRect(index);
+    QVERIFY(r.isValid());
+    if (dbl)
+      uitest::DoubleClick(dlg.DirectoryListBoxEx1->viewport(), r.center());
+    else
+      QTest::mouseClick(dlg.DirectoryListBoxEx1->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QString Good() const { return QDir(root.path()).filePath("good"); }
+  QString Bad() const { return QDir(root.path()).filePath("bad"); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(root.isValid());
+    QDir(root.path()).mkpath("good");
+    QDir(root.path()).mkpath("bad");
+    Touch(QDir(Good()).filePath("zv_log.INI"));
+    Touch(QDir(Good()).filePath("ZV_LOG2.ini"));
+    Touch(QDir(Bad()).filePath("zv_log.INI"));
+    oldCurrent = QDir::currentPath();
+    QDir::setCurrent(root.path());
+  }
+  void cleanupTestCase() { QDir::setCurrent(oldCurrent); }
+  void init() {
+    ModalHooks::ClearPending();
+    ModalHooks::ClearRuns();
+  }
+
+  void onlyADataDirectoryCanBeChosen() {
+    TfrmSelectDir dlg;
+    dlg.Prepare("C:\\");
+    QCOMPARE(dlg.windowTitle(), QString("Directory בחירת ספריה"));
+    QCOMPARE(dlg.btnSelectDir->text(), QString("בחירת ספריה"));
+    QVERIFY(!dlg.btnSelectDir->isEnabled());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QModelIndex bad = LoadedIndex(dlg, Bad());
+    QModelIndex good = LoadedIndex(dlg, Good());
+
+    ClickOn(dlg, bad);
+    QVERIFY(!dlg.btnSelectDir->isEnabled());
+    QCOMPARE(dlg.EllipsLabel1->Path(), QDir::toNativeSeparators(Bad()));
+    QVERIFY(dlg.Choice().isEmpty());
+
+    ClickOn(dlg, good);
+    QVERIFY(dlg.btnSelectDir->isEnabled());
+    QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
+    uitest::Screenshot(dlg, "select_dir");
+
+    // A valid directory clicked, then an invalid one: the choice stays the last valid one.
+    ClickOn(dlg, bad);
+    QVERIFY(!dlg.btnSelectDir->isEnabled());
+    QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
+    // Closing with the close box keeps it.
+    QVERIFY(dlg.close());
+    QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
+  }
+
+  void doubleClickClosesOnlyOnADataDirectory() {
+    TfrmSelectDir dlg;
+    dlg.Prepare("");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    ClickOn(dlg, LoadedIndex(dlg, Bad()), true);
+    QVERIFY(dlg.isVisible());
+    ClickOn(dlg, LoadedIndex(dlg, Good()), true);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
+  }
+
+  void initialDataDirectoryEnablesTheButton() {
+    TfrmSelectDir dlg;
+    dlg.Prepare(Good());
+    QVERIFY(dlg.btnSelectDir->isEnabled());
+    QVERIFY(dlg.Choice().isEmpty());
+  }
+
+  void runDirChooserReturnsTheChoice() {
+    ModalHooks::SetNext("frmSelectDir", [this](QDialog& d) {
+      auto& dlg = static_cast<TfrmSelectDir&>(d);
+      ClickOn(dlg, LoadedIndex(dlg, Good()));
+      QTest::mouseClick(dlg.btnSelectDir, Qt::LeftButton);
+    });
+    QCOMPARE(QString::fromStdString(RunDirChooser("C:\\")), QDir::toNativeSeparators(Good()));
+    // Closed without a choice: empty.
+    ModalHooks::SetNext("frmSelectDir", [](QDialog& d) { d.close(); });
+    QVERIFY(RunDirChooser("C:\\").empty());
+  }
+};
+DZ_UI_TEST(DirChooserTest);
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void secondCopyIsSeen() {
+    QTemporaryDir dir;
+    QString lock = dir.filePath("dadezu.lock");
+    {
+      SingleInstance first(lock);
+      QVERIFY(!first.AnotherInstance());
+      SingleInstance second(lock);
+      QVERIFY(second.AnotherInstance());
+    }
+    // Released with its owner.
+    SingleInstance again(lock);
+    QVERIFY(!again.AnotherInstance());
+  }
+
+  void crashedCopyLeavesNoBlockingLock() {
+    QTemporaryDir dir;
+    QString lock = dir.filePath("dadezu.lock");
+    // The lock of a process that no longer runs, on this machine.
+    QFile f(lock);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(0x7ffffff0) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
+            QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    SingleInstance start(lock);
+    QVERIFY(!start.AnotherInstance());
+  }
+
+  void unwritableLockDoesNotKeepTheUserOut() {
+    SingleInstance start("/proc/no-such-folder/dadezu.lock");
+    QVERIFY(!start.AnotherInstance());
+  }
+};
+DZ_UI_TEST(SingleInstanceTest);
+
+}  // namespace dz
+
+#include "test_dialogs.moc"
