@@ -16,18 +16,7 @@ std::array<int, 3> NumbersOf(const WorkerView& w) {
 
 }  // namespace
 
-bool IsEligible(const Settings& settings, int worker) {
-  if (!ValidWorker(worker)) return false;
-  WorkerView w = settings.Worker(worker);
-  if (w.Status() != '1') return false;
-  if (Trim(w.PasswordStored()).empty()) return false;
-  if (settings.CompaniesInUse()) {
-    int current = settings.CurrentCompany();
-    int company = w.Company();
-    if (company != current && company != 0 && current != 0) return false;
-  }
-  return true;
-}
+bool IsEligible(const Settings& settings, int worker) { return settings.MayLogIn(worker); }
 
 ChooserList FillChooserList(const Settings& settings, int preselect) {
   ChooserList list;

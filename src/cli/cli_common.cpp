@@ -22,15 +22,6 @@ std::string OneLine(std::string_view message) {
   return out;
 }
 
-bool ParseMonthArgument(const std::string& text, int& month, int& year) {
-  if (text.size() != 7 || text[2] != '/') return false;
-  for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u})
-    if (text[i] < '0' || text[i] > '9') return false;
-  month = (text[0] - '0') * 10 + (text[1] - '0');
-  year = std::stoi(text.substr(3, 4));
-  return month >= 1 && month <= 12 && year >= 1980 && year <= 2079;
-}
-
 bool ParseTodayArgument(const std::string& text, CivilDate& date) { return ParseCivilDate(text, date); }
 
 size_t Utf8Length(std::string_view text) {

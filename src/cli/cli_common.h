@@ -11,9 +11,6 @@ namespace dz::cli {
 // A message of the window program (lines separated by CR LF) as one line.
 std::string OneLine(std::string_view message);
 
-// "MM/YYYY" with a month 1..12 and a year 1980..2079 (what two-digit dates hold).
-bool ParseMonthArgument(const std::string& text, int& month, int& year);
-
 // "DD/MM/YY" (or DD/MM/YYYY) as a calendar date.
 bool ParseTodayArgument(const std::string& text, CivilDate& date);
 

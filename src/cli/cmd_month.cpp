@@ -10,6 +10,7 @@
 #include "cli/json_view.h"
 #include "report/month_view.h"
 #include "report/period.h"
+#include "report/summary_table.h"
 #include "report/session.h"
 #include "report/text_report.h"
 
@@ -25,7 +26,7 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
     return 2;
   }
   int chosenMonth = 0, chosenYear = 0;
-  if (!ParseMonthArgument(month, chosenMonth, chosenYear)) {
+  if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
     std::cerr << "month must be MM/YYYY\n";
     return 2;
   }

@@ -64,7 +64,7 @@ std::vector<WorkerRow> CollectRows(const Settings& s) {
     r.agreement = w.AgreementNumber();
     r.company = w.Company();
     r.updateRights = w.UpdateRights();
-    r.mayLogIn = w.MayLogIn();
+    r.mayLogIn = s.MayLogIn(n);
     rows.push_back(std::move(r));
   }
   return rows;

@@ -18,6 +18,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "report/summary_table.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int Run(int argc, char** argv) {
     clock = std::make_unique<dz::FixedClock>(date);
   }
   int chosenMonth = 0, chosenYear = 0;
-  if ((month->parsed() || summary->parsed()) && !dz::cli::ParseMonthArgument(monthText, chosenMonth, chosenYear))
+  if ((month->parsed() || summary->parsed()) && !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
     return Fail("--month must be MM/YYYY (a year 1980..2079)");
 
   if (month->parsed()) {

@@ -22,14 +22,6 @@ bool ParseMonthYear(std::string_view text, int& month, int& year) {
   return month >= 1 && month <= 12 && year >= 1980 && year <= 2079;
 }
 
-bool IsListedWorker(const Settings& settings, int worker) {
-  if (worker < 1 || worker > kMaxWorkers) return false;
-  WorkerView w = settings.Worker(worker);
-  if (!w.MayLogIn()) return false;
-  if (!settings.CompaniesInUse()) return true;
-  int current = settings.CurrentCompany();
-  return w.Company() == current || w.Company() == 0 || current == 0;
-}
 
 std::vector<SummaryRow> CollectSummaryRows(Session& s, int month, int year) {
   std::vector<SummaryRow> rows;
@@ -38,7 +30,7 @@ std::vector<SummaryRow> CollectSummaryRows(Session& s, int month, int year) {
   s.ChosenYear = year % 100;
   bool first = true;
   for (int worker = 1; worker <= kMaxWorkers; ++worker) {
-    if (!IsListedWorker(s.settings, worker)) continue;
+    if (!s.settings.MayLogIn(worker)) continue;
     s.CurrentWorker = worker;
     s.period = period;
     MonthView view = ShowWorkerMonth(s, first, false, period.end, period.start);

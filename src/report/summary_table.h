@@ -28,8 +28,6 @@ extern const std::array<std::string_view, 23> kSummaryColumnNames;
 // "MM/YYYY" -> month 1..12 and a four-digit year 1980..2079.
 bool ParseMonthYear(std::string_view text, int& month, int& year);
 
-// A worker the chooser lists: may log in and passes the company filter.
-bool IsListedWorker(const Settings& settings, int worker);
 
 // Shows the month `month`/`year` of every listed worker in `s` and collects
 // the summary lines. Leaves `s.period` at the month's period.

@@ -158,6 +158,15 @@ std::string WorkerView::Name() const { return FromStored(NameStored()); }
 // A password of blanks is no password.
 bool WorkerView::MayLogIn() const { return Status() == '1' && !Trim(PasswordStored()).empty(); }
 
+bool Settings::MayLogIn(int worker) const {
+  if (worker < 1 || worker > kMaxWorkers) return false;
+  WorkerView w = Worker(worker);
+  if (!w.MayLogIn()) return false;
+  if (!CompaniesInUse()) return true;
+  int current = CurrentCompany();
+  return w.Company() == current || w.Company() == 0 || current == 0;
+}
+
 // ---------------------------------------------------------------- defaults
 
 Agreement MakeDefaultAgreement(int k) {

@@ -85,8 +85,8 @@ struct WorkerView {
   std::string GroupNameStored() const { return ReadLpString(remote, 0, 8); }
   std::string PasswordStored() const { return ReadLpString(remote, 9, 8); }
   int UpdateRights() const { return remote[18]; }
-  // Listed by the chooser and allowed to log in: status "1" and a remote
-  // password that is not empty.
+  // Status "1" and a remote password that is not blank; the company filter
+  // is Settings::MayLogIn's.
   bool MayLogIn() const;
 };
 
@@ -151,6 +151,10 @@ class Settings {
 
   // ---- employment ----
   bool WithinEmployment(std::string_view date, int worker, bool ignoreEnd) const;
+  // Eligible as the worker chooser lists them and so allowed to log in:
+  // status "1", a password that is not blank, and, with companies in use,
+  // the current company (a company or current company of 0 matches all).
+  bool MayLogIn(int worker) const;
   // The same test for a date already turned into its order key (DateOrderKey);
   // for scans that test one record date against several workers.
   bool WithinEmploymentKey(int32_t dateKey, int worker, bool ignoreEnd) const;
