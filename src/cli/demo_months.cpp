@@ -28,6 +28,8 @@ struct DemoWorker {
   std::string card;         // four digits
   bool nightShifts = false; // the agreement carries exits after midnight
   int nightLimit = 360;     // the agreement's after-midnight limit, minutes
+  int dayMinutes = 540;     // the agreement's workday standard
+  int thursdayMinutes = 540;
 };
 
 struct Event {
@@ -169,7 +171,10 @@ class DemoMonths {
     }
 
     int entry = 7 * 60 + 40 + Spread(w.number, d, 4, 35);
-    int exit = 16 * 60 + 20 + Spread(w.number, d, 5, 70);
+    // A day of the agreement's standard, a break and some minutes either way.
+    int length = d.weekday == 5 ? w.thursdayMinutes : w.dayMinutes;
+    if (d.weekday == 4) length += 90 + Spread(w.number, d, 6, 60);  // a long Wednesday: overtime
+    int exit = entry + length + Spread(w.number, d, 5, 70) - 10;
     const bool typedEntry = wd == 5;                          // the clock missed the entry
     const bool phoneEntry = wd == 13 + w.ordinal % 2;         // reported by telephone
     const bool missingExit = wd == 11 && w.ordinal % 2 == 0;  // forgot to punch out
@@ -238,6 +243,14 @@ void WriteDemoMonthFiles(const std::filesystem::path& outDir, const Settings& se
     dw.nightShifts = a.M.U8(95) != 0;
     dw.nightLimit = a.M.U8(273) * 60 + a.M.U8(274);
     if (dw.nightLimit > 24 * 60) dw.nightLimit = 6 * 60;
+    // Part-time workers work their agreement's shorter day: the workday
+    // standard, and the part-time Thursday where its mask is in force.
+    int standard = a.S.Minutes(199);
+    if (standard > 0 && standard <= 12 * 60) dw.dayMinutes = dw.thursdayMinutes = standard;
+    uint8_t partTime = a.D.U8(325);
+    int partTimeStandard = a.S.Minutes(561);
+    if ((partTime & 0x80) && (partTime & 0x01) && partTimeStandard > 0 && partTimeStandard <= 12 * 60)
+      dw.thursdayMinutes = partTimeStandard;
     demo.AddWorker(dw);
   }
 
