@@ -41,7 +41,10 @@ void DailyAgreement(SettingsWriter& w) {
       .Colour(Rgb(255, 255, 255));
   a.Byte('D', 0, 0x1F)                        // Sunday .. Thursday
       .Tier23('D', 1, TierBlock{{9, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
-      .Window('D', 24, 6, 0, 20, 0);          // shift 1 06:00-20:00, shift 3 the night
+      .Window('D', 24, 6, 0, 20, 0)           // shift 1 06:00-20:00, shift 3 the night
+      .Byte('D', 329, 1);                     // shift names in the grid
+  // An entry after 08:10 is late (every day of the week).
+  a.Window('M', 59, 8, 10, 11, 0).Byte('M', 297, 0x7F);
   // Time rules: an entry 07:30-08:15 goes to the full hour (up 10 minutes,
   // down 5), an exit 16:45-17:20 likewise (up 5, down 10).
   a.Byte('M', 64, 1)
@@ -88,6 +91,8 @@ void PartTimeAgreement(SettingsWriter& w) {
       .Byte('D', 327, 1)
       .Time('S', 199, 5, 0)                   // workday standard 5:00
       .Time('S', 561, 4, 0);                  // Thursday standard and limit 4:00
+  // An entry before 07:50 is early (every day of the week).
+  a.Window('M', 55, 6, 0, 7, 50).Byte('M', 297, 0x7F);
   ReportsCancelStandard(a);
 }
 
@@ -151,6 +156,8 @@ void WriteDemoSettings(Settings& s, const std::string& storedDir, const Clock& t
       .Byte(zv::kColourByGroup, 1)
       .Byte(zv::kListColouring, 0)
       .AutoRefresh(true)
+      .ProjectsInUse(true)
+      .Byte(zv::kShowPhoneMark, 1)
       .Project(1, 11, true, "הזמנות חג", Rgb(255, 230, 180))
       .Project(2, 12, true, "ניקיון שנתי", Rgb(210, 240, 255));
 

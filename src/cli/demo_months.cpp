@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "engine/month_model.h"
 #include "store/cp1255.h"
 #include "store/values.h"
 
@@ -76,24 +77,34 @@ std::string HourMinute(int minutes) { return Two(minutes / 60) + Two(minutes % 6
 
 // A punch read from a clock: clock number, no project, source flags (0x40
 // for a punch reported by telephone), automatic pair.
-std::string ClockPunch(int clock, const std::string& card, const Day& d, int minutes, char kind, bool phone) {
+std::string ClockPunch(int clock, const std::string& card, const Day& d, int minutes, char kind, bool phone,
+                       int project = 0) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string line = "0";
-  line += "0123456789ABCDEF"[clock & 0xF];
-  line += "000" + card + "00" + (phone ? "040" : "000") + DashDate(d) + "000" + HourMinute(minutes) + kind;
+  line += kHex[clock & 0xF];
+  line += "000" + card;
+  line += kHex[(project >> 4) & 0xF];
+  line += kHex[project & 0xF];
+  line += std::string(phone ? "040" : "000") + DashDate(d) + "000" + HourMinute(minutes) + kind;
   return line;
 }
 
 // A punch typed at this workstation (or an absence report, hour 88).
-std::string TypedPunch(const std::string& card, const Day& d, const std::string& hhmm, char kind) {
-  return "010" "00" + card + "0000" "1" + DashDate(d) + "0" "11" + hhmm + kind;
+// `pair` 1..3 pins the punch to that pair; 0 places it automatically.
+std::string TypedPunch(const std::string& card, const Day& d, const std::string& hhmm, char kind, int pair = 0) {
+  return "010" "00" + card + "0000" "1" + DashDate(d) + char('0' + pair) + "11" + hhmm + kind;
 }
 
-std::string DayStatus(const std::string& card, const Day& d, const std::string& remarkUtf8) {
+// A day status: remark, day options and the day type override (status code).
+std::string DayStatus(const std::string& card, const Day& d, const std::string& remarkUtf8, int options = 0,
+                      int code = 0) {
   std::string r = ToStored(remarkUtf8);
   r.resize(12, ' ');
   const std::string y = Two(d.year), m = Two(d.month), dd = Two(d.day);
-  return std::string("0") + " " + r.substr(0, 3) + card + r.substr(3, 3) + "00" + dd + " " + m + " " + y +
-         r.substr(6, 3) + r.substr(9, 3) + "NS";
+  char flags[4];
+  std::snprintf(flags, sizeof flags, "%02X", unsigned(options) & 0xFF);
+  return std::string(1, char('0' + code)) + " " + r.substr(0, 3) + card + r.substr(3, 3) + flags + dd + " " + m +
+         " " + y + r.substr(6, 3) + r.substr(9, 3) + "NS";
 }
 
 std::string MonthlyFix(const std::string& card, int month, int v100, int v125, int v150, int v200, int deficit) {
@@ -175,14 +186,37 @@ class DemoMonths {
     int length = d.weekday == 5 ? w.thursdayMinutes : w.dayMinutes;
     if (d.weekday == 4) length += 90 + Spread(w.number, d, 6, 60);  // a long Wednesday: overtime
     int exit = entry + length + Spread(w.number, d, 5, 70) - 10;
+    // A few days that show what the report screen marks: a day whose exit
+    // was typed before its entry (a faulty pair, pinned to pair 1), a day
+    // with only an exit, a day split between two projects, a day counted at
+    // 100 % only and a day calculated as a holiday.
+    if (wd == 14 && w.ordinal == 5 && !IsToday(d)) {
+      Add(d, MinuteStamp(d, 15 * 60), TypedPunch(card, d, "1400", 'B', 1));
+      Add(d, MinuteStamp(d, 15 * 60 + 1), TypedPunch(card, d, "1300", 'E', 1));
+      return;
+    }
+    if (wd == 12 && w.ordinal == 1 && !IsToday(d)) {
+      int exit = 16 * 60 + 30 + Spread(w.number, d, 7, 30);
+      Add(d, MinuteStamp(d, exit), ClockPunch(clock, card, d, exit, 'E', false));
+      return;
+    }
+    if (wd == 15 && w.ordinal == 8 && !IsToday(d))
+      Add(d, MinuteStamp(d, 18 * 60), DayStatus(card, d, "", dayopt::kOnly100));
+    if (wd == 16 && w.ordinal == 0 && !IsToday(d)) {
+      Add(d, MinuteStamp(d, 18 * 60), DayStatus(card, d, "", 0, 9));
+      return;
+    }
+    const int project = (wd == 8 && w.ordinal == 1) ? 11 : 0;
+
     const bool typedEntry = wd == 5;                          // the clock missed the entry
     const bool phoneEntry = wd == 13 + w.ordinal % 2;         // reported by telephone
     const bool missingExit = wd == 11 && w.ordinal % 2 == 0;  // forgot to punch out
 
     if (typedEntry) Add(d, MinuteStamp(d, 10 * 60 + 5), TypedPunch(card, d, HourMinute(entry), 'B'));
-    else Add(d, MinuteStamp(d, entry), ClockPunch(clock, card, d, entry, 'B', phoneEntry));
+    else Add(d, MinuteStamp(d, entry), ClockPunch(clock, card, d, entry, 'B', phoneEntry, project));
     if (IsToday(d)) return;  // still at work
-    if (!missingExit) Add(d, MinuteStamp(d, exit), ClockPunch(clock, card, d, exit, 'E', false));
+    if (!missingExit)
+      Add(d, MinuteStamp(d, exit), ClockPunch(clock, card, d, exit, 'E', false, project ? project + 1 : 0));
 
     // A punch typed by mistake and withdrawn again: it stays in the file
     // as kind D and keeps its time.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,42 @@ TEST_F(CliTest, DemoDataThenWorkersAsJson) {
   ASSERT_EQ(text.status, 0);
   EXPECT_EQ(size_t(std::count(text.out.begin(), text.out.end(), '\n')), workers.size() + 1);
   EXPECT_NE(text.out.find("דוד כהן"), std::string::npos);
+}
+
+// The demo months show every mark and note of the report screen somewhere:
+// errors of each kind, lateness and early entry, shift names, a project
+// mix, pinned, telephone, typed and night-shift punches, day notes.
+TEST_F(CliTest, DemoMonthsShowEveryFeatureOfTheReport) {
+  std::filesystem::path demo = work.Dir() / "demo";
+  ASSERT_EQ(Run({"demo-data", "--out", demo.string(), "--today", "13/12/26"}).status, 0);
+  std::set<std::string> column0, column8, marks, fixedRemarks;
+  bool correctionsInForce = false, reports = false;
+  for (int worker = 1; worker <= 12; ++worker) {
+    for (const char* month : {"10/2026", "11/2026", "12/2026"}) {
+      RunResult r = Run({"month", "--data", demo.string(), "--worker", std::to_string(worker), "--month", month,
+                         "--today", "13/12/26", "--format", "json"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      nlohmann::json j = nlohmann::json::parse(r.out);
+      for (const auto& row : j["grid"]) {
+        column0.insert(row[0].get<std::string>());
+        column8.insert(row[8].get<std::string>());
+        for (int c = 2; c <= 7; ++c) {
+          std::string cell = row[c];
+          if (!cell.empty() && std::string("!~*^").find(cell[0]) != std::string::npos) marks.insert(cell.substr(0, 1));
+        }
+      }
+      fixedRemarks.insert(j["totals_panel"]["fixed_remark"].get<std::string>());
+      correctionsInForce |= j["month"]["corrections"]["enabled"].get<bool>();
+      reports |= !j["month"]["reports"].empty();
+    }
+  }
+  for (const char* text : {"שגיאה -->", "חסר כניסה", "חסר יציאה", "! פרויקט !", "כ.מוקדמת", "איחור", "בוקר"})
+    EXPECT_TRUE(column0.count(text)) << text;
+  for (const char* text : {"! 100%", "!חג"}) EXPECT_TRUE(column8.count(text)) << text;
+  for (const char* mark : {"!", "~", "*", "^"}) EXPECT_TRUE(marks.count(mark)) << mark;
+  EXPECT_GE(fixedRemarks.size(), 2u);
+  EXPECT_TRUE(correctionsInForce);
+  EXPECT_TRUE(reports);
 }
 
 TEST_F(CliTest, SettingsThatFailToLoadExitTwoWithTheMessage) {
