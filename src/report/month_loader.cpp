@@ -97,24 +97,42 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
 
   const std::vector<MonthKey> months = MonthsOfPeriod(start, loadEnd);
-  std::string line;
+  // Passes 2 and 3 take the same punch records: each record is read from
+  // the file once per load and kept here for the next pass.
+  struct ReadLine {
+    bool read = false;
+    bool ok = false;
+    int32_t position = 0;
+    std::string text;
+  };
+  std::vector<std::vector<ReadLine>> lines(months.size());
   for (int pass = 1; pass <= 3; ++pass) {
     const bool wantSpecial = pass == 1;
-    for (const MonthKey& key : months) {
-      std::filesystem::path path = s.index.SelectMonthFile(s.settings, KeyDate(start, key), fs);
+    for (size_t k = 0; k < months.size(); ++k) {
+      std::filesystem::path path = s.index.SelectMonthFile(s.settings, KeyDate(start, months[k]), fs);
       if (!fs.Exists(path)) continue;
-      std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
-      if (!file) continue;
+      std::unique_ptr<ReadableFile> file;
       const WorkerList& list = s.index.WorkerItems(worker);
       int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
+      lines[k].resize(size_t(count));
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
         if (item.ItemSpecial != wantSpecial || item.ItemPos == -1) continue;
-        if (!file->Seek(item.ItemPos)) continue;
-        int32_t position = item.ItemPos;
-        if (!ReadRecordLine(*file, line, position)) continue;
-        ++result.recordsRead;
-        if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
+        ReadLine& cached = lines[k][size_t(i)];
+        if (!cached.read || cached.position != item.ItemPos) {
+          if (!file && !(file = fs.OpenRead(path))) break;  // a file that cannot be opened is skipped
+          cached.read = true;
+          cached.position = item.ItemPos;
+          cached.ok = file->Seek(item.ItemPos) && ReadRecordLine(*file, cached.text, cached.position);
+          if (cached.ok) {
+            ++result.recordsRead;
+            if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
+          }
+          cached.position = item.ItemPos;
+        }
+        if (!cached.ok) continue;
+        const int32_t position = item.ItemPos;
+        const std::string& line = cached.text;
         if (!DecodeRecord(line, s.decoded, dctx, true, false)) continue;
         s.decoded.Position = position;
         ++result.recordsPlaced;

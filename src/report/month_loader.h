@@ -13,7 +13,7 @@
 namespace dz {
 
 struct MonthLoadResult {
-  int recordsRead = 0;                 // records read at indexed positions, all passes
+  int recordsRead = 0;                 // records read at indexed positions (once per load)
   int recordsPlaced = 0;               // records that decoded and were handed to PlaceRecord
   std::vector<std::string> errors;     // one text per record whose placing stopped
 };

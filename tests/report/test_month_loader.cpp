@@ -164,7 +164,7 @@ TEST_F(LoaderTest, OnlyTheFirst300RecordsOfAWorkerCount) {
   EXPECT_EQ(s->month.remark.at(3), "number 299  ");
   EXPECT_EQ(s->month.remark.at(4), "number 300  ");
   EXPECT_EQ(s->month.remark.at(5), "");
-  EXPECT_EQ(p.load.recordsRead, 2 + 2 * 298);  // two settings records in pass 1, the rest twice
+  EXPECT_EQ(p.load.recordsRead, 2 + 298);  // each record is read from the file once, for all passes
 }
 
 TEST_F(LoaderTest, APeriodEndPastTheMonthIsShownAsTheMonthsLastDay) {
