@@ -211,15 +211,15 @@ WriteOutcome SwapPunchKindRecord(const WriterTarget& t, const PunchRef& slot, ch
   return {};
 }
 
-WriteOutcome WriteDayStatus(const WriterTarget& t, std::string_view date, std::string_view statusText,
-                            uint8_t options, int statusCode, std::string_view fixedStandard, int32_t position) {
-  std::string card = CardField(t.settings, t.worker);
-  if (card == "0000") return WriteOutcome{WriteStatus::NothingToWrite, -1, {}};
-  std::string record = BuildStatusRecord(card, date, statusText, options, statusCode, fixedStandard);
-  if (record.size() != size_t(kRecordChars)) return {};
-  std::filesystem::path path = t.index.SelectMonthFile(t.settings, date, t.files);
+namespace {
+
+// A day status or a correction: appended when it has no record yet,
+// otherwise written over its record, unless that place no longer holds this
+// worker's record of that kind: then it is appended as a new record.
+WriteOutcome WriteOrAppend(const WriterTarget& t, const std::filesystem::path& path, int32_t position,
+                           const char* kind, const std::string& record) {
   if (position < 0) return Append(t, path, record, WriteStatus::Written);
-  switch (OverwriteRecordChecked(t.files, path, position, t.settings, t.worker, "S", 0, record)) {
+  switch (OverwriteRecordChecked(t.files, path, position, t.settings, t.worker, kind, 0, record)) {
     case OverwriteOutcome::Written:
       return WriteOutcome{WriteStatus::Written, position, {}};
     case OverwriteOutcome::NotThisRecord:
@@ -230,23 +230,24 @@ WriteOutcome WriteDayStatus(const WriterTarget& t, std::string_view date, std::s
   return {};
 }
 
+}  // namespace
+
+WriteOutcome WriteDayStatus(const WriterTarget& t, std::string_view date, std::string_view statusText,
+                            uint8_t options, int statusCode, std::string_view fixedStandard, int32_t position) {
+  std::string card = CardField(t.settings, t.worker);
+  if (card == "0000") return WriteOutcome{WriteStatus::NothingToWrite, -1, {}};
+  std::string record = BuildStatusRecord(card, date, statusText, options, statusCode, fixedStandard);
+  if (record.size() != size_t(kRecordChars)) return {};
+  return WriteOrAppend(t, t.index.SelectMonthFile(t.settings, date, t.files), position, "S", record);
+}
+
 WriteOutcome WriteCorrections(const WriterTarget& t, std::string_view periodStart, bool enabled,
                               const std::array<int, 5>& values, int32_t position) {
   std::string card = CardField(t.settings, t.worker);
   if (periodStart.size() < 5) return {};
   std::string record = BuildCorrectionRecord(card, enabled, values, periodStart.substr(3, 2));
   if (record.size() != size_t(kRecordChars)) return {};
-  std::filesystem::path path = t.index.SelectMonthFile(t.settings, periodStart, t.files);
-  if (position < 0) return Append(t, path, record, WriteStatus::Written);
-  switch (OverwriteRecordChecked(t.files, path, position, t.settings, t.worker, "F", 0, record)) {
-    case OverwriteOutcome::Written:
-      return WriteOutcome{WriteStatus::Written, position, {}};
-    case OverwriteOutcome::NotThisRecord:
-      return Append(t, path, record, WriteStatus::AppendedInstead);
-    case OverwriteOutcome::Failed:
-      break;
-  }
-  return {};
+  return WriteOrAppend(t, t.index.SelectMonthFile(t.settings, periodStart, t.files), position, "F", record);
 }
 
 }  // namespace dz
