@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "report/session.h"
+#include "report/summary_table.h"
 #include "store/settings.h"
 
 namespace dz::cli {
@@ -49,6 +51,19 @@ bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir) {
   else
     std::cerr << OneLine(result.message) << "\n";
   return false;
+}
+
+std::unique_ptr<Session> OpenSession(const std::filesystem::path& dataDir, const std::string& month,
+                                     const Clock& today, int& chosenMonth, int& chosenYear) {
+  auto session = std::make_unique<Session>();
+  if (!LoadForCli(session->settings, dataDir)) return nullptr;
+  if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
+    std::cerr << "dadezu-report: --month must be MM/YYYY (a year 1980..2079)\n";
+    return nullptr;
+  }
+  session->DataDir = dataDir.string();
+  session->clock = &today;
+  return session;
 }
 
 }  // namespace dz::cli

@@ -18,20 +18,14 @@ namespace dz::cli {
 
 int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string& month, const Clock& today,
              Format format) {
-  auto session = std::make_unique<Session>();
+  int chosenMonth = 0, chosenYear = 0;
+  std::unique_ptr<Session> session = OpenSession(dataDir, month, today, chosenMonth, chosenYear);
+  if (!session) return 2;
   Session& s = *session;
-  if (!LoadForCli(s.settings, dataDir)) return 2;
   if (worker < 1 || worker > kMaxWorkers) {
     std::cerr << "worker must be 1..200\n";
     return 2;
   }
-  int chosenMonth = 0, chosenYear = 0;
-  if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
-    std::cerr << "month must be MM/YYYY\n";
-    return 2;
-  }
-  s.DataDir = dataDir.string();
-  s.clock = &today;
   s.CurrentWorker = worker;
   s.ChosenMonth = chosenMonth;
   s.ChosenYear = chosenYear % 100;

@@ -37,16 +37,10 @@ Json SummaryJson(const Session& s, const std::vector<SummaryRow>& rows) {
 }  // namespace
 
 int RunSummary(const std::filesystem::path& dataDir, const std::string& month, const Clock& today, Format format) {
-  auto session = std::make_unique<Session>();
-  Session& s = *session;
-  if (!LoadForCli(s.settings, dataDir)) return 2;
   int chosenMonth = 0, chosenYear = 0;
-  if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
-    std::cerr << "month must be MM/YYYY\n";
-    return 2;
-  }
-  s.DataDir = dataDir.string();
-  s.clock = &today;
+  std::unique_ptr<Session> session = OpenSession(dataDir, month, today, chosenMonth, chosenYear);
+  if (!session) return 2;
+  Session& s = *session;
   std::vector<SummaryRow> rows = CollectSummaryRows(s, chosenMonth, chosenYear);
 
   if (format == Format::Json)

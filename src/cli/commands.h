@@ -3,10 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "store/clock.h"
 #include "store/settings.h"
+
+namespace dz {
+struct Session;
+}
 
 namespace dz::cli {
 
@@ -25,5 +30,10 @@ void WriteDemoMonthFiles(const std::filesystem::path& outDir, const Settings& se
 // Loads the settings files of a data directory; on failure prints the
 // program's own message on stderr and returns false (the caller exits 2).
 bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir);
+
+// A session on a data directory for the chosen month "MM/YYYY": the settings
+// loaded, today's clock set. Null after the one-line message on stderr.
+std::unique_ptr<Session> OpenSession(const std::filesystem::path& dataDir, const std::string& month,
+                                     const Clock& today, int& chosenMonth, int& chosenYear);
 
 }  // namespace dz::cli
