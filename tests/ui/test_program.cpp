@@ -158,7 +158,7 @@ class ProgramTest : public QObject {
           [&, screen] {
             sawScreen = screen->isVisible();
             QVERIFY(!program.mainWindow()->isEnabled());
-            QTest::mouseClick(screen->btnExit, Qt::LeftButton);
+            QTest::mouseClick(screen->btnExit1, Qt::LeftButton);
           },
           Qt::QueuedConnection);
       QTest::keyClick(login.EditPassword, Qt::Key_Return);

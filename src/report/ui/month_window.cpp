@@ -1,117 +1,627 @@
 #include "report/ui/month_window.h"
 
+#include <QCloseEvent>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+
+#include "report/ui/month_painter.h"
+#include "store/bytes.h"
+#include "store/tx_index.h"
 
 namespace dz {
+
+namespace {
+
+// The window as designed; the screen classes grow it from here.
+constexpr int kDesignWidth = 640, kDesignHeight = 520;
+constexpr int kGridLeft = 8, kGridTop = 56, kGridWidth = 486, kGridHeight = 456;
+// The month label and combo at the top, before they are moved.
+constexpr int kMonthBlockX = 466, kMonthBlockY = 8, kMonthLabelWidth = 40, kMonthComboWidth = 126, kMonthGap = 4;
+constexpr int kMonthBlockWidth = kMonthLabelWidth + kMonthGap + kMonthComboWidth;
+// The column of buttons on the right: left edge at the window width minus 132.
+constexpr int kButtonsFromRight = 132, kButtonWidth = 120, kButtonHeight = 28;
+constexpr int kReportButtonTop = 50, kUndoButtonTop = 85, kPrintButtonTop = 330, kExitButtonTop = 365;
+// The totals in the same column.
+constexpr int kAbsenceTop = 118, kWageCaptionTop = 206, kWageValueTop = 226, kLabelHeight = 18;
+constexpr int kCorrectionsTop = 402, kCorrectionStep = 22, kCorrectionHeight = 20;
+// The strip above the grid: the error label and the fixed remark, then the legend.
+constexpr int kTopRowA = 6, kTopRowB = 31, kLegendGap = 14;
+// Sizes that grow on the largest screens.
+constexpr int kLargeRowDelta = 4, kLargeColumnDelta = 9;
+constexpr int kMinFontSize = 6, kMaxFontSize = 32, kMinLargeFontSize = 8;
+
+const char* const kDesignCaption = "חודש ספציפי";
+const char* const kHiddenMonths[12] = {"01_ינואר", "02_פברואר", "03_מרץ",     "04_אפריל",  "05_מאי",     "06_יוני",
+                                       "07_יולי",  "08_אוגוסט", "09_ספטמבר", "10_אוקטובר", "11_נובמבר", "12_דצמבר"};
+// Correction fields: hhh:mm, the deficit with a leading "-" (digits optional
+// before the last hour digit).
+const char* const kCorrectionMask = "009:99;_";
+const char* const kDeficitMask = "\\-009:99;_";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// A font size of the settings, kept within `low`..32 (the kept value
+// replaces the one in memory).
+int ClampedFontSize(Settings& settings, size_t offset, int low) {
+  int size = std::clamp(int(settings.Int32(offset)), low, kMaxFontSize);
+  WriteU32(settings.main, offset, uint32_t(size));
+  return size;
+}
+
+// A label whose text reads in one direction whatever its first letter: right
+// to left ("F6-הערה ליום" starts with the key), or left to right where the
+// text is written for it (":חודש", the colon after the word).
+class DirectedLabel : public QLabel {
+ public:
+  DirectedLabel(const QString& text, QWidget* parent, Qt::LayoutDirection direction)
+      : QLabel(text, parent), direction_(direction) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int align = int(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                (direction_ == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    style()->drawItemText(&painter, r, align, palette(), isEnabled(), text(), foregroundRole());
+  }
+
+ private:
+  Qt::LayoutDirection direction_;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text,
+                  Qt::LayoutDirection direction = Qt::RightToLeft) {
+  QLabel* label = new DirectedLabel(text, parent, direction);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
 
 Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWidget* parent)
     : QWidget(parent), session_(session) {
   setObjectName("form_browse_specific_worker");
+  setWindowTitle(kDesignCaption);
   setLayoutDirection(Qt::RightToLeft);
-  setWindowFlags(Qt::Window);
-  resize(760, 680);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  CreateControls();
 
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  lbl_err_time = new QLabel(this);
-  lbl_err_time->setObjectName("lbl_err_time");
-  lbl_err_time->setStyleSheet("color: red; font-weight: bold;");
-  lbl_err_time->hide();
-  cb_hitalem_mishgiot_knisa_lelo_yetsia = new QCheckBox("התעלם משגיאות", this);
-  cb_hitalem_mishgiot_knisa_lelo_yetsia->setObjectName("cb_hitalem_mishgiot_knisa_lelo_yetsia");
-  btnChooseReport = new QPushButton("דיווח היעדרות", this);
-  btnChooseReport->setObjectName("btnChooseReport");
-  lblF6Key = new QLabel("F6-הערה ליום", this);
-  lblF6Key->setObjectName("lblF6Key");
-  top->addWidget(lbl_err_time);
-  top->addWidget(cb_hitalem_mishgiot_knisa_lelo_yetsia);
-  top->addStretch(1);
-  top->addWidget(lblF6Key);
-  top->addWidget(btnChooseReport);
-  layout->addLayout(top);
+  session_.ChosenMonth = 1;
+  int classNow = 0;
+  bool narrow = true;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    classNow = ScreenClassFor(screen->availableGeometry().size(), screen->size());
+    narrow = screen->size().width() < 1024;
+  }
+  ApplyScreenClass(classNow, narrow);
 
-  lblWorkerFixedRemark = new QLabel(this);
-  lblWorkerFixedRemark->setObjectName("lblWorkerFixedRemark");
-  lblWorkerFixedRemark->hide();
-  layout->addWidget(lblWorkerFixedRemark);
+  PaintGridHeader(*sg_file_list, HeaderRow());
+  WatchChildren();
+}
 
+void Tform_browse_specific_worker::CreateControls() {
   sg_file_list = new QTableWidget(0, kGridColumns, this);
   sg_file_list->setObjectName("sg_file_list");
+  sg_file_list->setItemDelegate(new ReportGridDelegate(sg_file_list));
   sg_file_list->verticalHeader()->hide();
-  sg_file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sg_file_list->setMouseTracking(true);
-  sg_file_list->viewport()->setMouseTracking(true);
-  for (int c = 0; c < kGridColumns; ++c) sg_file_list->setColumnWidth(c, kGridColumnWidths[size_t(c)] + 4);
+  sg_file_list->verticalHeader()->setMinimumSectionSize(1);
+  sg_file_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  sg_file_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   sg_file_list->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(sg_file_list, 1);
+  sg_file_list->horizontalHeader()->setHighlightSections(false);
+  sg_file_list->horizontalHeader()->setSectionsClickable(false);
+  sg_file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sg_file_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  sg_file_list->setSelectionBehavior(QAbstractItemView::SelectItems);
+  sg_file_list->setTextElideMode(Qt::ElideNone);
+  sg_file_list->setWordWrap(false);
+  sg_file_list->setCornerButtonEnabled(false);
 
-  auto* bottom = new QHBoxLayout;
-  btnExit = new QPushButton("יציאה", this);
-  btnExit->setObjectName("btnExit");
-  bottom->addStretch(1);
-  bottom->addWidget(btnExit);
-  layout->addLayout(bottom);
-  connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+  sg_worker_monthly_divuhim_tbl = new QTableWidget(0, 2, this);
+  sg_worker_monthly_divuhim_tbl->setObjectName("sg_worker_monthly_divuhim_tbl");
+  sg_worker_monthly_divuhim_tbl->horizontalHeader()->hide();
+  sg_worker_monthly_divuhim_tbl->verticalHeader()->hide();
+  sg_worker_monthly_divuhim_tbl->verticalHeader()->setMinimumSectionSize(1);
+  sg_worker_monthly_divuhim_tbl->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  sg_worker_monthly_divuhim_tbl->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sg_worker_monthly_divuhim_tbl->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sg_worker_monthly_divuhim_tbl->setSelectionMode(QAbstractItemView::SingleSelection);
+  sg_worker_monthly_divuhim_tbl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sg_worker_monthly_divuhim_tbl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sg_worker_monthly_divuhim_tbl->setTextElideMode(Qt::ElideNone);
+  sg_worker_monthly_divuhim_tbl->setFocusPolicy(Qt::NoFocus);
+  PaintAbsenceTable(*sg_worker_monthly_divuhim_tbl, AbsenceTable{std::vector<std::array<std::string, 2>>(5), false});
 
-  setMouseTracking(true);
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  installEventFilter(this);
+  lbl_err_time = MakeLabel(this, "lbl_err_time", QString());
+  QFont errFont("Arial");
+  errFont.setBold(true);
+  lbl_err_time->setFont(errFont);
+  lbl_err_time->setStyleSheet("color: rgb(255, 0, 0);");
+  lbl_err_time->hide();
+  lblWorkerFixedRemark = MakeLabel(this, "lblWorkerFixedRemark", QString());
+  QFont bold = lblWorkerFixedRemark->font();
+  bold.setBold(true);
+  lblWorkerFixedRemark->setFont(bold);
+  lblWorkerFixedRemark->hide();
+  lblHodeshNaul = MakeLabel(this, "lblHodeshNaul", "*חודש נעול*");
+  lblHodeshNaul->setFont(bold);
+  lblHodeshNaul->hide();
+  lblNameSaharLeshaYomi = MakeLabel(this, "lblNameSaharLeshaYomi", QString());
+  lblSaharLeshaYomi = MakeLabel(this, "lblSaharLeshaYomi", QString());
+  lblNameSaharLeshaYomi->hide();
+  lblSaharLeshaYomi->hide();
+
+  lblLegendPhone = MakeLabel(this, "lblLegendPhone", Q(kLegendPhone));
+  lblLegendNight = MakeLabel(this, "lblLegendNight", Q(kLegendNight));
+  lblLegendManual = MakeLabel(this, "lblLegendManual", Q(kLegendManual));
+  lblF6Key = MakeLabel(this, "lblF6Key", Q(kLegendRemarkKey));
+
+  lblMonth = MakeLabel(this, "lblMonth", ":חודש", Qt::LeftToRight);
+  cbDate = new QComboBox(this);
+  cbDate->setObjectName("cbDate");
+  cb_month_from = new QComboBox(this);
+  cb_month_from->setObjectName("cb_month_from");
+  for (const char* m : kHiddenMonths) cb_month_from->addItem(m);
+  cb_month_from->hide();
+  SpinEditYear = new QSpinBox(this);
+  SpinEditYear->setObjectName("SpinEditYear");
+  SpinEditYear->setRange(2000, 2099);
+  SpinEditYear->hide();
+  me_day_from = new QLineEdit("01", this);
+  me_day_from->setObjectName("me_day_from");
+  me_day_from->hide();
+  sb_day_from = new QSpinBox(this);
+  sb_day_from->setObjectName("sb_day_from");
+  sb_day_from->setRange(1, 31);
+  sb_day_from->hide();
+
+  cb_hitalem_mishgiot_knisa_lelo_yetsia = new QCheckBox("התעלם משגיאות", this);
+  cb_hitalem_mishgiot_knisa_lelo_yetsia->setObjectName("cb_hitalem_mishgiot_knisa_lelo_yetsia");
+  cb_hitalem_mishgiot_knisa_lelo_yetsia->hide();
+
+  btnChooseReport = MakeButton(this, "btnChooseReport", "דיווח היעדרות");
+  btnUndo = MakeButton(this, "btnUndo", "ביטול");
+  btnUndo->hide();
+  btn_print_specific_worker = MakeButton(this, "btn_print_specific_worker", "הד&פסה");
+  btnExit1 = MakeButton(this, "btnExit1", "י&ציאה");
+
+  cbFixHoursEnabled = new QCheckBox("תיקון סיכום שעות", this);
+  cbFixHoursEnabled->setObjectName("cbFixHoursEnabled");
+  cbFixHoursEnabled->hide();
+  const char* fieldNames[5] = {"edFixHours100", "edFixHours125", "edFixHours150", "edFixHours200",
+                               "edFixHoursHoserMonthly"};
+  const char* captionNames[5] = {"LabelFixed100", "lblTikunDarga1", "lblTikunDarga2", "lblTikunDarga3",
+                                 "lblFixedHoserHodshi"};
+  for (size_t i = 0; i < 5; ++i) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(fieldNames[i]);
+    field->setInputMask(i == 4 ? kDeficitMask : kCorrectionMask);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignCenter);
+    // Changing the corrections belongs to the editing of the month.
+    field->setReadOnly(true);
+    field->hide();
+    correctionFields[i] = field;
+    correctionCaptions[i] = MakeLabel(this, captionNames[i], Q(kCorrectionCaptions[i]));
+    correctionCaptions[i]->hide();
+  }
+
+  AutoRefreshTimer = new QTimer(this);
+  AutoRefreshTimer->setObjectName("AutoRefreshTimer");
+  AutoRefreshTimer->setInterval(kAutoRefreshMilliseconds);
+
+  connect(cbDate, &QComboBox::activated, this, &Tform_browse_specific_worker::cbDateChange);
+  connect(cb_month_from, &QComboBox::currentIndexChanged, this, &Tform_browse_specific_worker::cb_month_fromChange);
+  connect(SpinEditYear, &QSpinBox::valueChanged, this, &Tform_browse_specific_worker::SpinEditYearChange);
+  connect(AutoRefreshTimer, &QTimer::timeout, this, &Tform_browse_specific_worker::AutoRefreshTimerTimer);
+  connect(btnExit1, &QPushButton::clicked, this, &Tform_browse_specific_worker::btnExit1Click);
 }
+
+void Tform_browse_specific_worker::WatchChildren() {
+  setMouseTracking(true);
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+}
+
+// ---- size by screen ----
+
+int Tform_browse_specific_worker::ScreenClassFor(QSize workArea, QSize screen) {
+  int c = workArea.width() >= 800 && screen.height() > 600 ? 1 : 0;
+  if (workArea.width() >= 950 && screen.height() >= 768) c = 2;
+  if (screen.width() >= 1280 && screen.height() >= 960) c = 3;
+  return c;
+}
+
+QSize Tform_browse_specific_worker::DesignWindowSize() { return {kDesignWidth, kDesignHeight}; }
+QSize Tform_browse_specific_worker::DesignGridSize() { return {kGridWidth, kGridHeight}; }
+
+void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow) {
+  screenClass_ = std::clamp(screenClass, 0, 3);
+  narrow_ = narrow;
+  int windowWider = 0, windowHigher = 0, gridWider = 0, gridHigher = 0, monthMove = 0;
+  switch (screenClass_) {
+    case 0:
+    case 1:
+      if (!narrow) windowWider = gridWider = 141, monthMove = 102;
+      break;
+    case 2:
+      windowWider = narrow ? 110 : 141;
+      gridWider = narrow ? 102 : 141;
+      windowHigher = gridHigher = 160;
+      monthMove = 102;
+      break;
+    default:
+      windowWider = 280, windowHigher = 303, gridWider = 272, gridHigher = 304, monthMove = 272;
+      break;
+  }
+  const int width = kDesignWidth + windowWider, height = kDesignHeight + windowHigher;
+  setFixedSize(width, height);
+  sg_file_list->setGeometry(kGridLeft, kGridTop, kGridWidth + gridWider, kGridHeight + gridHigher);
+
+  const int monthX = kMonthBlockX + monthMove;
+  // Right to left: the label first (on the right), the combo after it.
+  lblMonth->setGeometry(monthX + kMonthComboWidth + kMonthGap, kMonthBlockY, kMonthLabelWidth, 22);
+  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+  cbDate->setGeometry(monthX, kMonthBlockY, kMonthComboWidth, 22);
+
+  const int column = width - kButtonsFromRight;
+  btnChooseReport->setGeometry(column, kReportButtonTop, kButtonWidth, kButtonHeight);
+  btnUndo->setGeometry(column, kUndoButtonTop, kButtonWidth, kButtonHeight);
+  btn_print_specific_worker->setGeometry(column, kPrintButtonTop, kButtonWidth, kButtonHeight);
+  btnExit1->setGeometry(column, kExitButtonTop, kButtonWidth, kButtonHeight);
+  lblNameSaharLeshaYomi->setGeometry(column, kWageCaptionTop, kButtonWidth, kLabelHeight);
+  lblSaharLeshaYomi->setGeometry(column, kWageValueTop, kButtonWidth, kLabelHeight);
+
+  ApplyScreenFont();
+  LayOutTopStrip();
+
+  // Where the window stands on the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect work = screen->availableGeometry();
+    const QRect desk = screen->geometry();
+    int x = work.left() + std::max(0, (work.width() - width) / 2);
+    int y = work.top();
+    if (screenClass_ == 2) y = work.top() + std::clamp((work.height() - height) / 2, 0, 3);
+    if (screenClass_ == 3) {
+      x = desk.left() + std::max(0, (desk.width() - width) / 2);
+      y = desk.top() + std::max(0, (desk.height() - height) / 2);
+    }
+    move(x, y);
+  }
+}
+
+void Tform_browse_specific_worker::ApplyScreenFont() {
+  if (screenClass_ == 3) {
+    columnDelta_ = kLargeColumnDelta;
+    rowDelta_ = kLargeRowDelta;
+    ApplyGridFont(ClampedFontSize(session_.settings, zv::kLargeFont, kMinLargeFontSize));
+  } else {
+    columnDelta_ = rowDelta_ = 0;
+    ApplyGridFont(ClampedFontSize(session_.settings, zv::kListFont, kMinFontSize));
+  }
+}
+
+void Tform_browse_specific_worker::ApplyGridFont(int pointSize) {
+  QFont font("Arial");
+  font.setPointSize(pointSize);
+  sg_file_list->setFont(font);
+  QFont header = font;
+  header.setBold(true);
+  sg_file_list->horizontalHeader()->setFont(header);
+  ApplyGridMetrics();
+}
+
+void Tform_browse_specific_worker::ApplyGridMetrics() {
+  // Rows are never lower than the grid's text.
+  const int rowHeight = std::max(kGridRowHeight + rowDelta_, QFontMetrics(sg_file_list->font()).height() + 2);
+  sg_file_list->verticalHeader()->setDefaultSectionSize(rowHeight);
+  for (int c = 0; c < kGridColumns; ++c)
+    sg_file_list->setColumnWidth(c, kGridColumnWidths[size_t(c)] + columnDelta_);
+
+  // The absence table: five rows in view; room for its scroll bar.
+  QTableWidget* absence = sg_worker_monthly_divuhim_tbl;
+  const int absenceRow = std::max(kGridRowHeight, QFontMetrics(absence->font()).height() + 2);
+  absence->verticalHeader()->setDefaultSectionSize(absenceRow);
+  const int bar = absence->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, absence);
+  const int frame = 2 * absence->frameWidth();
+  const int absenceWidth = kAbsenceColumnWidths[0] + kAbsenceColumnWidths[1] + bar + frame;
+  absence->setGeometry(width() - kButtonsFromRight, kAbsenceTop, std::max(absenceWidth, kButtonWidth),
+                       kAbsenceMinRows * absenceRow + frame);
+}
+
+void Tform_browse_specific_worker::LayOutTopStrip() {
+  const QRect grid = sg_file_list->geometry();
+  // The strip above the grid ends before the month controls.
+  const int right = std::min(grid.right() + 1, cbDate->x() - 8);
+  const int left = grid.left();
+
+  lbl_err_time->adjustSize();
+  const int errWidth = lbl_err_time->sizeHint().width();
+  lbl_err_time->setGeometry(right - errWidth, kTopRowA, errWidth, 20);
+  lblHodeshNaul->adjustSize();
+  lblHodeshNaul->setGeometry(right - errWidth - 8 - lblHodeshNaul->width(), kTopRowA, lblHodeshNaul->width(), 20);
+  lblWorkerFixedRemark->setGeometry(left, kTopRowA, std::max(0, right - errWidth - 8 - left), 20);
+  lblWorkerFixedRemark->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+
+  // The legend, read from the right.
+  int x = right;
+  for (QLabel* label : {lblLegendPhone, lblLegendNight, lblLegendManual, lblF6Key}) {
+    const int w = label->sizeHint().width();
+    x -= w;
+    label->setGeometry(x, kTopRowB, w, 20);
+    x -= kLegendGap;
+  }
+  cb_hitalem_mishgiot_knisa_lelo_yetsia->setGeometry(left, kTopRowB, std::max(0, x - left), 20);
+
+  // The correction fields under the buttons: caption on the right, field to its left.
+  const int column = width() - kButtonsFromRight;
+  const int fieldWidth = QFontMetrics(correctionFields[4]->font()).horizontalAdvance("-000:00") + 14;
+  for (size_t i = 0; i < 5; ++i) {
+    const int top = kCorrectionsTop + int(i) * kCorrectionStep;
+    const int captionWidth = correctionCaptions[i]->sizeHint().width();
+    const int captionX = width() - 12 - captionWidth;
+    correctionCaptions[i]->setGeometry(captionX, top, captionWidth, kCorrectionHeight);
+    correctionFields[i]->setGeometry(std::min(column, captionX - 4 - fieldWidth), top, fieldWidth, kCorrectionHeight);
+  }
+  cbFixHoursEnabled->setGeometry(column, kCorrectionsTop + 5 * kCorrectionStep, kButtonWidth, kCorrectionHeight);
+}
+
+// ---- opening ----
 
 void Tform_browse_specific_worker::PrepareOpen(bool viewOnly) {
   cb_hitalem_mishgiot_knisa_lelo_yetsia->setChecked(false);
-  lblWorkerFixedRemark->hide();
+  lblWorkerFixedRemark->setVisible(screenClass_ >= 2);
   btnChooseReport->setVisible(!viewOnly);
   lblF6Key->setVisible(!viewOnly);
+  // The settings are loaded by now: the grid takes their font size.
+  ApplyScreenFont();
 }
 
-void Tform_browse_specific_worker::ShowMonth(bool firstOpen) {
+// ---- the month ----
+
+void Tform_browse_specific_worker::ShowWorkerMonth(bool firstOpen, bool keepCorrections, const std::string& periodEnd,
+                                                   const std::string& periodStart) {
+  if (session_.CurrentWorker < 1 || session_.CurrentWorker > kMaxWorkers) return;
+  const int keepRow = CurrentGridRow();
+  const int keepColumn = CurrentGridColumn();
+  const int keepScroll = sg_file_list->verticalScrollBar()->value();
+  const std::string shownStart = view_.shown ? view_.period.start : std::string();
+
+  // No key, click or timer tick may start a second load while this one runs.
   setEnabled(false);
-  view_ = ShowWorkerMonth(session_, firstOpen, false, session_.period.end, session_.period.start);
+  viewBusy_ = true;
+  lblWorkerFixedRemark->clear();
+  eventGuard_ = true;
+  if (firstOpen) FillMonthControls();
+
+  MonthView view = dz::ShowWorkerMonth(session_, firstOpen, keepCorrections, periodEnd, periodStart);
+  const bool shown = view.shown;
+  if (shown) {
+    for (const std::string& error : view.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    const bool samePeriod = view.period.start == shownStart;
+    view_ = std::move(view);
+    PaintView(samePeriod, keepRow, keepColumn, keepScroll);
+  }
+
+  eventGuard_ = false;
+  viewBusy_ = false;
+  if (!lblWorkerFixedRemark->isHidden()) lblWorkerFixedRemark->setText(Q(view_.totals.fixedRemark));
   setEnabled(true);
-  if (!view_.shown) return;
-  setWindowTitle(QString::fromStdString(view_.caption));
-  lbl_err_time->setText(QString::fromStdString(view_.errorLabel));
-  lbl_err_time->setVisible(view_.errorLabelVisible);
-  FillGrid();
+  if (shown) emit monthShown();
 }
 
-void Tform_browse_specific_worker::FillGrid() {
-  const ReportGrid& grid = view_.grid;
-  int rows = grid.RowCount();
-  sg_file_list->clear();
-  sg_file_list->setRowCount(rows > 0 ? rows - 1 : 0);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kGridColumns; ++c) {
-      QString text = QString::fromStdString(grid.Text(r, c));
-      if (r == 0) {
-        sg_file_list->setHorizontalHeaderItem(c, new QTableWidgetItem(text));
-        continue;
-      }
-      auto* item = new QTableWidgetItem(text);
-      // Time cells read left to right.
-      if (c >= 2 && c <= 7) item->setTextAlignment(Qt::AlignCenter);
-      sg_file_list->setItem(r - 1, c, item);
-    }
+void Tform_browse_specific_worker::PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll) {
+  setWindowTitle(Q(view_.caption));
+  lbl_err_time->setText(Q(view_.errorLabel));
+  lbl_err_time->setVisible(view_.errorLabelVisible);
+  lblHodeshNaul->setVisible(view_.totals.monthLocked);
+  PaintTotals();
+  LayOutTopStrip();
+
+  PaintReportGrid(*sg_file_list, view_.grid);
+  // A reload of the same month keeps the grid where the user left it;
+  // another month starts at its first row.
+  const int rows = sg_file_list->rowCount();
+  if (rows == 0) return;
+  const int column = keepColumn >= 0 && keepColumn < kGridColumns ? keepColumn : 2;
+  if (samePeriod && keepRow >= 1 && TableRowOfGridRow(keepRow) < rows) {
+    sg_file_list->setCurrentCell(TableRowOfGridRow(keepRow), column);
+    sg_file_list->verticalScrollBar()->setValue(keepScroll);
+  } else {
+    sg_file_list->setCurrentCell(0, column);
+    sg_file_list->scrollToTop();
   }
 }
+
+void Tform_browse_specific_worker::PaintTotals() {
+  const TotalsPanel& totals = view_.totals;
+  PaintAbsenceTable(*sg_worker_monthly_divuhim_tbl, totals.absence);
+  // The name column takes the room of the scroll bar when there is none.
+  QTableWidget* absence = sg_worker_monthly_divuhim_tbl;
+  const int inside = absence->width() - 2 * absence->frameWidth() -
+                     (totals.absence.scrollBar ? absence->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+  absence->setColumnWidth(1, kAbsenceColumnWidths[1]);
+  absence->setColumnWidth(0, std::max(kAbsenceColumnWidths[0], inside - kAbsenceColumnWidths[1]));
+
+  PaintWageLabels(*lblNameSaharLeshaYomi, *lblSaharLeshaYomi, totals.wageLabels);
+
+  const CorrectionFields& fix = totals.corrections;
+  if (fix.written) {
+    cbFixHoursEnabled->setChecked(fix.enabled);
+    const std::array<const std::string*, 5> values{&fix.fix100, &fix.fix125, &fix.fix150, &fix.fix200, &fix.deficit};
+    for (size_t i = 0; i < 5; ++i) correctionFields[i]->setText(Q(*values[i]));
+  }
+  cbFixHoursEnabled->setEnabled(fix.checkBoxEnabled);
+  for (size_t i = 0; i < 5; ++i) {
+    correctionFields[i]->setVisible(fix.visible);
+    correctionFields[i]->setEnabled(fix.visible);
+    correctionCaptions[i]->setVisible(fix.visible);
+  }
+}
+
+// ---- grid position ----
+
+int Tform_browse_specific_worker::CurrentGridRow() const {
+  const int row = sg_file_list->currentRow();
+  return row >= 0 ? GridRowOfTableRow(row) : 0;
+}
+
+int Tform_browse_specific_worker::CurrentGridColumn() const { return sg_file_list->currentColumn(); }
 
 void Tform_browse_specific_worker::MoveToDate(const std::string& date, int column) {
   const ReportGrid& grid = view_.grid;
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    if (grid.map.DateOfRow(r) == date && !grid.IsSeparatorRow(r)) {
-      sg_file_list->setCurrentCell(r - 1, column);
-      return;
+  int target = 0;
+  for (int day = 1; day <= 31 && target == 0 && !date.empty(); ++day) {
+    const int row = grid.map.RowOfDay(day);
+    if (row > 0 && row < grid.RowCount() && grid.map.DateOfRow(row) == date) target = row;
+  }
+  const int rows = sg_file_list->rowCount();
+  if (rows == 0) return;
+  int tableRow = target > 0 ? TableRowOfGridRow(target) : sg_file_list->currentRow();
+  if (tableRow < 0 || tableRow >= rows) tableRow = 0;
+  sg_file_list->setCurrentCell(tableRow, column);
+  sg_file_list->scrollToItem(sg_file_list->item(tableRow, column));
+}
+
+void Tform_browse_specific_worker::SaveGridPosition() {
+  gridPosition_.row = CurrentGridRow();
+  gridPosition_.col = CurrentGridColumn();
+  const int top = sg_file_list->rowAt(0);
+  gridPosition_.top = top >= 0 ? GridRowOfTableRow(top) : 1;
+}
+
+// ---- navigation ----
+
+void Tform_browse_specific_worker::FillMonthControls() {
+  const bool guard = eventGuard_;
+  eventGuard_ = true;
+  const int month = std::clamp(session_.ChosenMonth, 1, 12);
+  cb_month_from->setCurrentIndex(month - 1);
+  SpinEditYear->setValue(2000 + ((session_.ChosenYear % 100) + 100) % 100);
+  me_day_from->setText("01");
+  sb_day_from->setValue(1);
+
+  choices_ = RelativeMonthChoices(session_.Today().Today());
+  cbDate->clear();
+  for (const MonthChoice& choice : choices_) cbDate->addItem(Q(choice.text));
+  cbDate->setCurrentIndex(1);
+  for (int i = 0; i < 4; ++i)
+    if (choices_[size_t(i)].month == session_.ChosenMonth) cbDate->setCurrentIndex(i);
+  eventGuard_ = guard;
+}
+
+void Tform_browse_specific_worker::cbDateChange() {
+  if (eventGuard_ || viewBusy_) return;
+  const int index = cbDate->currentIndex();
+  const MonthChoice choice =
+      index >= 0 && index < 4 ? choices_[size_t(index)] : RelativeMonthChoice(index, session_.Today().Today());
+  eventGuard_ = true;
+  session_.ChosenMonth = choice.month;
+  session_.ChosenYear = choice.year % 100;
+  cb_month_from->setCurrentIndex(choice.month - 1);
+  SpinEditYear->setValue(2000 + session_.ChosenYear);
+  eventGuard_ = false;
+  LoadChosenMonth();
+}
+
+void Tform_browse_specific_worker::cb_month_fromChange() {
+  if (eventGuard_) return;
+  LoadChosenMonth();
+}
+
+void Tform_browse_specific_worker::SpinEditYearChange() {
+  if (eventGuard_) return;
+  LoadChosenMonth();
+}
+
+// The month of the hidden month and year controls becomes the period and is shown.
+void Tform_browse_specific_worker::LoadChosenMonth() {
+  if (viewBusy_) return;
+  session_.ChosenMonth = cb_month_from->currentIndex() + 1;
+  session_.ChosenYear = SpinEditYear->value() % 100;
+  const Settings& settings = session_.settings;
+  session_.period =
+      PeriodForMonth(session_.ChosenMonth, session_.ChosenYear, settings.MonthStartDay(), settings.NameByEnd());
+  AutoRefreshTimer->stop();
+  ShowWorkerMonth(false, false, session_.period.end, session_.period.start);
+  sg_file_list->setFocus();
+  RearmAutoRefresh();
+}
+
+// ---- automatic refresh ----
+
+void Tform_browse_specific_worker::RearmAutoRefresh() {
+  DeleteAllMarkers(session_.settings, session_.Files());
+  AutoRefreshTimer->stop();
+  if (session_.settings.AutoRefresh()) AutoRefreshTimer->start();
+}
+
+void Tform_browse_specific_worker::AutoRefreshTimerTimer() {
+  if (!isVisible() || !isEnabled() || viewBusy_) return;
+  const int worker = session_.CurrentWorker;
+  if (worker < 1 || worker > kMaxWorkers) return;
+  FileAccess& files = session_.Files();
+  std::filesystem::path marker;
+  for (int which : {1, 2}) {
+    std::filesystem::path path = MarkerPath(session_.settings, worker, which);
+    if (!path.empty() && files.Exists(path)) {
+      marker = std::move(path);
+      break;
     }
   }
-  if (sg_file_list->currentRow() >= 0) sg_file_list->setCurrentCell(sg_file_list->currentRow(), column);
+  if (marker.empty()) return;
+  AutoRefreshTimer->stop();
+  ShowWorkerMonth(false, false, session_.period.end, session_.period.start);
+  sg_file_list->setFocus();
+  files.Remove(marker);
+  AutoRefreshTimer->start();
+}
+
+// ---- leaving, activation, inactivity ----
+
+void Tform_browse_specific_worker::btnExit1Click() {
+  AutoRefreshTimer->stop();
+  screenResult_ = 1;
+  hide();
+}
+
+void Tform_browse_specific_worker::closeEvent(QCloseEvent* event) {
+  columnDelta_ = rowDelta_ = 0;
+  AutoRefreshTimer->stop();
+  event->accept();
+}
+
+bool Tform_browse_specific_worker::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) RearmAutoRefresh();
+  return QWidget::event(event);
+}
+
+void Tform_browse_specific_worker::RestartIdle() {
+  if (restartIdle) restartIdle();
 }
 
 bool Tform_browse_specific_worker::eventFilter(QObject* watched, QEvent* event) {
-  if ((event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) && restartIdle) restartIdle();
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) RestartIdle();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -1,54 +1,166 @@
-// The monthly report screen (for now the grid texts of the month and the
-// controls the opening of the screen sets; the full screen replaces it).
+// The monthly report screen `form_browse_specific_worker`: the report grid
+// of one worker's month, the totals beside it, the month combo, the
+// automatic refresh on change markers and the screen's part in the login's
+// inactivity timer. Created once at start; the shell's OpenMonthView shows it
+// and waits until it is hidden. Everything shown is painted from the view
+// model that the month road (ShowWorkerMonth of report/month_view.h) builds.
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 
 #include "report/month_view.h"
+#include "report/period.h"
 #include "report/session.h"
 
 namespace dz {
+
+// Interval of the automatic refresh.
+constexpr int kAutoRefreshMilliseconds = 5000;
 
 class Tform_browse_specific_worker : public QWidget {
   Q_OBJECT
  public:
   explicit Tform_browse_specific_worker(Session& session, QWidget* parent = nullptr);
 
-  // Before the screen is shown: errors not ignored, the fixed remark hidden,
-  // the report and remark commands hidden for a view-only worker.
+  // ---- size by screen ----
+  // 0..3: 1 from an 800-pixel work area on a screen higher than 600, 2 from
+  // a 950-pixel work area on a screen 768 high, 3 on a screen of at least
+  // 1280 x 960 (each later test overrides the earlier).
+  static int ScreenClassFor(QSize workArea, QSize screen);
+  // Sizes and places the window and its controls for a screen class from the
+  // designed sizes (a narrow screen is narrower than 1024 pixels). Creation
+  // does this for the screen the window is on; tests may apply another.
+  void ApplyScreenClass(int screenClass, bool narrow);
+  int ScreenClass() const { return screenClass_; }
+  // The designed sizes of the window and the grid.
+  static QSize DesignWindowSize();
+  static QSize DesignGridSize();
+  // Column-width and row-height corrections in force (the largest class).
+  int ColumnDelta() const { return columnDelta_; }
+  int RowDelta() const { return rowDelta_; }
+
+  // ---- opening (OpenMonthView) ----
+  // Before the screen is shown: errors not ignored; the fixed remark shown
+  // only on the two large screen classes; the absence report button and the
+  // F6 label hidden for a view-only worker; the grid font of the screen.
   void PrepareOpen(bool viewOnly);
-  // Loads, computes and shows the month of the current worker for the
-  // session's period.
-  void ShowMonth(bool firstOpen);
-  // Moves the grid's current row to the row of `date` ("dd/mm/yy") when it
-  // has one; the current column becomes `column`.
-  void MoveToDate(const std::string& date, int column);
+
+  // ---- the month ----
+  // Recomputes and redisplays the month of the current worker for
+  // `periodStart` .. `periodEnd`; with `firstOpen` the month controls are
+  // filled. A worker outside 1..200 changes nothing. The screen is disabled
+  // while it runs.
+  void ShowWorkerMonth(bool firstOpen, bool keepCorrections, const std::string& periodEnd,
+                       const std::string& periodStart);
   const MonthView& View() const { return view_; }
+  bool ViewBusy() const { return viewBusy_; }
+  bool EventGuard() const { return eventGuard_; }
+
+  // ---- grid position ----
+  // Moves the current row to the row of `date` ("dd/mm/yy") when the grid
+  // has one; the current column becomes `column` in any case.
+  void MoveToDate(const std::string& date, int column);
+  struct GridPosition {
+    int row = 1, col = 2, top = 1;  // grid rows (row 0 is the header)
+  };
+  void SaveGridPosition();
+  const GridPosition& SavedGridPosition() const { return gridPosition_; }
+  // The current cell in grid rows; 0 when there is none.
+  int CurrentGridRow() const;
+  int CurrentGridColumn() const;
+
+  // ---- navigation and refresh ----
+  // Fills cbDate with the four months around today and the hidden month
+  // controls with the chosen month.
+  void FillMonthControls();
+  // Deletes every change marker, then runs the refresh timer again when the
+  // settings ask for automatic refresh.
+  void RearmAutoRefresh();
+  const std::array<MonthChoice, 4>& MonthChoices() const { return choices_; }
+  // 1: left by the exit button.
+  int ScreenResult() const { return screenResult_; }
 
   // Called on mouse moves and key presses (the login's inactivity timer).
   std::function<void()> restartIdle;
 
+  // ---- controls ----
+  QTableWidget* sg_file_list;
+  QTableWidget* sg_worker_monthly_divuhim_tbl;
   QLabel* lbl_err_time;
   QLabel* lblWorkerFixedRemark;
+  QLabel* lblNameSaharLeshaYomi;
+  QLabel* lblSaharLeshaYomi;
+  QLabel* lblHodeshNaul;
+  QLabel* lblLegendPhone;
+  QLabel* lblLegendNight;
+  QLabel* lblLegendManual;
   QLabel* lblF6Key;
+  QLabel* lblMonth;
+  QComboBox* cbDate;
+  QComboBox* cb_month_from;
+  QSpinBox* SpinEditYear;
+  QLineEdit* me_day_from;
+  QSpinBox* sb_day_from;
   QCheckBox* cb_hitalem_mishgiot_knisa_lelo_yetsia;
   QPushButton* btnChooseReport;
-  QTableWidget* sg_file_list;
-  QPushButton* btnExit;
+  QPushButton* btnUndo;
+  QPushButton* btn_print_specific_worker;
+  QPushButton* btnExit1;
+  QCheckBox* cbFixHoursEnabled;
+  std::array<QLineEdit*, 5> correctionFields{};  // edFixHours100, 125, 150, 200, edFixHoursHoserMonthly
+  std::array<QLabel*, 5> correctionCaptions{};   // LabelFixed100, lblTikunDarga1..3, lblFixedHoserHodshi
+  QTimer* AutoRefreshTimer;
+
+ signals:
+  // A month has been computed and painted.
+  void monthShown();
+
+ public slots:
+  void cbDateChange();
+  void cb_month_fromChange();
+  void SpinEditYearChange();
+  void AutoRefreshTimerTimer();
+  void btnExit1Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FillGrid();
+  void CreateControls();
+  void WatchChildren();
+  void ApplyScreenFont();
+  void ApplyGridFont(int pointSize);
+  void ApplyGridMetrics();
+  void LayOutTopStrip();
+  void PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll);
+  void PaintTotals();
+  void LoadChosenMonth();
+  void RestartIdle();
+
   Session& session_;
   MonthView view_;
+  std::array<MonthChoice, 4> choices_{};
+  GridPosition gridPosition_;
+  bool viewBusy_ = false;
+  bool eventGuard_ = false;
+  int screenResult_ = 1;
+  int screenClass_ = 0;
+  bool narrow_ = false;
+  int columnDelta_ = 0;
+  int rowDelta_ = 0;
 };
 
 }  // namespace dz

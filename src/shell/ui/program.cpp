@@ -33,6 +33,8 @@ void Tform_main::closeEvent(QCloseEvent* event) {
 Program::Program(ProgramOptions options)
     : options_(std::move(options)), platform_(options_.platform ? *options_.platform : SystemPlatform()) {
   if (options_.clock) session_.clock = options_.clock;
+  // Long reads (the index scan, the month loader) keep the windows alive.
+  session_.pump = [] { QCoreApplication::processEvents(); };
   config_.iniPath = RemoteIniPath(options_.executableDir);
 }
 
@@ -55,7 +57,7 @@ void Program::CreateWindows() {
 
   login_ = std::make_unique<LoginContext>(LoginContext{session_, config_, dialogs_, platform_, *chooser_, *picker_,
                                                        [this](int m, int y) { OpenMonthView(m, y); },
-                                                       [this] { report_->hide(); },
+                                                       [this] { report_->close(); },
                                                        [this] { main_->close(); },
                                                        [this] { Terminate(EXIT_FAILURE); }, nullptr});
 }
@@ -130,9 +132,10 @@ void Program::OpenMonthView(int month, int year) {
   report_->show();
   report_->raise();
   report_->activateWindow();
-  report_->ShowMonth(true);
+  report_->ShowWorkerMonth(true, false, session_.period.end, session_.period.start);
   if (TodayInPeriod(session_)) report_->MoveToDate(session_.Today().TodayText(), 2);
   else report_->MoveToDate(std::string(), 2);
+  report_->SaveGridPosition();
   report_->sg_file_list->setFocus();
 
   // Wait, keeping every screen and timer alive, until the screen is left or
