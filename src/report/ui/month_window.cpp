@@ -333,7 +333,18 @@ void Tform_browse_specific_worker::ApplyGridFont(int pointSize) {
 
 void Tform_browse_specific_worker::ApplyGridMetrics() {
   // Rows are never lower than the grid's text.
-  const int rowHeight = std::max(kGridRowHeight + rowDelta_, QFontMetrics(sg_file_list->font()).height() + 2);
+  // Rows are never lower than their design height, and grow with a large
+  // font only as far as the longest month (31 days and 5 separator rows)
+  // still fits the grid without scrolling.
+  constexpr int kLongestMonthRows = 36;
+  const int viewHeight = sg_file_list->height() - 2 * sg_file_list->frameWidth() -
+                         sg_file_list->horizontalHeader()->sizeHint().height();
+  const int fitting = viewHeight / kLongestMonthRows;
+  const int rowHeight =
+      std::max(kGridRowHeight + rowDelta_, std::min(QFontMetrics(sg_file_list->font()).height() + 2, fitting));
+  // The header's own minimum (from the style's font) would otherwise hold
+  // rows taller than the grid's rows and push the month out of view.
+  sg_file_list->verticalHeader()->setMinimumSectionSize(rowHeight);
   sg_file_list->verticalHeader()->setDefaultSectionSize(rowHeight);
   for (int c = 0; c < kGridColumns; ++c)
     sg_file_list->setColumnWidth(c, kGridColumnWidths[size_t(c)] + columnDelta_);
@@ -341,6 +352,7 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
   // The absence table: five rows in view; room for its scroll bar.
   QTableWidget* absence = sg_worker_monthly_divuhim_tbl;
   const int absenceRow = std::max(kGridRowHeight, QFontMetrics(absence->font()).height() + 2);
+  absence->verticalHeader()->setMinimumSectionSize(absenceRow);
   absence->verticalHeader()->setDefaultSectionSize(absenceRow);
   const int bar = absence->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, absence);
   const int frame = 2 * absence->frameWidth();
