@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "editing/record_writers.h"
 #include "engine/month_model.h"
 #include "store/cp1255.h"
 #include "store/values.h"
@@ -59,21 +60,9 @@ Day MakeDay(sys_days date) {
   return d;
 }
 
-std::string Two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v % 100);
-  return b;
-}
-
-std::string Hex4(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%04X", unsigned(v) & 0xFFFF);
-  return b;
-}
-
-std::string FileOf(const Day& d) { return "m" + Two(d.year) + Two(d.month) + ".wrk"; }
-std::string DashDate(const Day& d) { return Two(d.day) + "-" + Two(d.month) + "-" + Two(d.year); }
-std::string HourMinute(int minutes) { return Two(minutes / 60) + Two(minutes % 60); }
+std::string FileOf(const Day& d) { return "m" + TwoDigits(d.year) + TwoDigits(d.month) + ".wrk"; }
+std::string DashDate(const Day& d) { return TwoDigits(d.day) + "-" + TwoDigits(d.month) + "-" + TwoDigits(d.year); }
+std::string HourMinute(int minutes) { return TwoDigits(minutes / 60) + TwoDigits(minutes % 60); }
 
 // A punch read from a clock: clock number, no project, source flags (0x40
 // for a punch reported by telephone), automatic pair.
@@ -98,17 +87,11 @@ std::string TypedPunch(const std::string& card, const Day& d, const std::string&
 // A day status: remark, day options and the day type override (status code).
 std::string DayStatus(const std::string& card, const Day& d, const std::string& remarkUtf8, int options = 0,
                       int code = 0) {
-  std::string r = ToStored(remarkUtf8);
-  r.resize(12, ' ');
-  const std::string y = Two(d.year), m = Two(d.month), dd = Two(d.day);
-  char flags[4];
-  std::snprintf(flags, sizeof flags, "%02X", unsigned(options) & 0xFF);
-  return std::string(1, char('0' + code)) + " " + r.substr(0, 3) + card + r.substr(3, 3) + flags + dd + " " + m +
-         " " + y + r.substr(6, 3) + r.substr(9, 3) + "NS";
+  return BuildStatusRecord(card, d.text, ToStored(remarkUtf8), uint8_t(options), code, "");
 }
 
 std::string MonthlyFix(const std::string& card, int month, int v100, int v125, int v150, int v200, int deficit) {
-  return "1" + Hex4(v100) + card + Hex4(v125) + Hex4(v150) + Hex4(v200) + Hex4(deficit) + Two(month) + "01" + "F";
+  return BuildCorrectionRecord(card, true, {v100, v125, v150, v200, deficit}, TwoDigits(month));
 }
 
 // A small deterministic spread of minutes.
