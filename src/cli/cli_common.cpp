@@ -26,19 +26,6 @@ std::string OneLine(std::string_view message) {
 
 bool ParseTodayArgument(const std::string& text, CivilDate& date) { return ParseCivilDate(text, date); }
 
-size_t Utf8Length(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string PadRight(std::string_view text, size_t width) {
-  std::string out(text);
-  for (size_t n = Utf8Length(text); n < width; ++n) out += ' ';
-  return out;
-}
-
 bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir) {
   if (dataDir.empty()) {
     std::cerr << "dadezu-report: the data directory is empty\n";

@@ -14,9 +14,4 @@ std::string OneLine(std::string_view message);
 // "DD/MM/YY" (or DD/MM/YYYY) as a calendar date.
 bool ParseTodayArgument(const std::string& text, CivilDate& date);
 
-// Number of characters of a UTF-8 text (for column alignment).
-size_t Utf8Length(std::string_view text);
-// The text followed by blanks up to `width` characters.
-std::string PadRight(std::string_view text, size_t width);
-
 }  // namespace dz::cli

@@ -11,6 +11,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "report/text_report.h"
 #include "store/cp1255.h"
 #include "store/values.h"
 
@@ -97,14 +98,7 @@ void PrintText(const std::vector<WorkerRow>& rows) {
     table.push_back({std::to_string(r.worker), r.status, r.name, r.card1, r.card2, r.card3,
                      std::to_string(r.sortCode), std::to_string(r.agreement), std::to_string(r.company),
                      std::to_string(r.updateRights), r.mayLogIn ? "yes" : "no"});
-  std::vector<size_t> width(header.size(), 0);
-  for (const auto& line : table)
-    for (size_t c = 0; c < line.size(); ++c) width[c] = std::max(width[c], Utf8Length(line[c]));
-  for (const auto& line : table) {
-    std::string out;
-    for (size_t c = 0; c < line.size(); ++c) out += c + 1 < line.size() ? PadRight(line[c], width[c] + 2) : line[c];
-    std::cout << out << "\n";
-  }
+  std::cout << AlignColumns(table);
 }
 
 }  // namespace
