@@ -109,42 +109,53 @@ bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& choo
     if (!LoadIni(config.iniPath, ini)) return false;
     config.DataDir = Trim(DecodeValue(ini.GetValue(kDirSection, kDataDirKey, "")));
     config.LastLoginNumber = ParseLoginNumber(DecodeValue(ini.GetValue(kLoginSection, KeyOf(config).c_str(), "0")));
-    if (config.DataDir.empty() && AskDataDir(config, dialogs, chooser)) WriteRemoteIni(config, true);
+    if (config.DataDir.empty() && AskDataDir(config, dialogs, chooser) && !WriteRemoteIni(config, true))
+      dialogs.ShowOk(RemoteIniNotWrittenText(config));
     return true;
   }
-  if (AskDataDir(config, dialogs, chooser)) WriteRemoteIni(config, true);
+  if (AskDataDir(config, dialogs, chooser) && !WriteRemoteIni(config, true))
+    dialogs.ShowOk(RemoteIniNotWrittenText(config));
   return false;
 }
 
-void WriteRemoteIni(const LocalConfig& config, bool withDir) {
+bool WriteRemoteIni(const LocalConfig& config, bool withDir) {
   try {
     CSimpleIniA ini;
     ini.SetUnicode(false);
     std::error_code ec;
-    if (std::filesystem::exists(config.iniPath, ec) && !LoadIni(config.iniPath, ini)) return;
+    if (std::filesystem::exists(config.iniPath, ec) && !LoadIni(config.iniPath, ini)) return false;
     if (withDir) ini.SetValue(kDirSection, kDataDirKey, config.DataDir.c_str());
     ini.SetValue(kLoginSection, KeyOf(config).c_str(), std::to_string(config.LastLoginNumber).c_str());
     std::string text;
-    if (ini.Save(text) < 0) return;
+    if (ini.Save(text) < 0) return false;
     // Written beside the file and moved over it, so an interrupted write
     // never leaves a cut-off remote.ini.
     std::filesystem::path tmp = config.iniPath;
     tmp += ".new";
     {
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      if (!out) return;
+      if (!out) return false;
       out.write(text.data(), std::streamsize(text.size()));
       out.close();
       if (!out) {
         std::filesystem::remove(tmp, ec);
-        return;
+        return false;
       }
     }
     std::filesystem::rename(tmp, config.iniPath, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    if (ec) {
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+    return true;
   } catch (...) {
-    // remote.ini is a convenience: the program goes on with the values in memory.
+    // The values stay in memory; the caller tells the user.
+    return false;
   }
+}
+
+std::string RemoteIniNotWrittenText(const LocalConfig& config) {
+  return "לא ניתן לשמור את הקובץ\r\n" + config.iniPath.string();
 }
 
 }  // namespace dz

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/dialogs.h"
+#include "session/dialogs.h"
 
 namespace dz {
 
@@ -50,7 +50,12 @@ bool AskDataDir(LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser
 bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser);
 
 // Writes the "Login" key and, with `withDir`, the "DIR"/"DATADIR" key; keeps
-// everything else in the file. Errors are swallowed.
-void WriteRemoteIni(const LocalConfig& config, bool withDir);
+// everything else in the file. False when the file could not be read back or
+// written (it is then left as it was); the caller tells the user with
+// RemoteIniNotWrittenText.
+[[nodiscard]] bool WriteRemoteIni(const LocalConfig& config, bool withDir);
+
+// The message for a remote.ini that could not be written.
+std::string RemoteIniNotWrittenText(const LocalConfig& config);
 
 }  // namespace dz

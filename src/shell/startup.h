@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "report/session.h"
-#include "shell/dialogs.h"
+#include "session/dialogs.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
 

@@ -7,6 +7,7 @@
 #include "shell/remote_ini.h"
 #include "store/cp1255.h"
 #include "support/fixture_builder.h"
+#include "support/recording_dialogs.h"
 
 namespace dz {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(RemoteIniTest, LoginWriteKeepsEverythingElse) {
   WriteAll(config.iniPath, "; a comment\n[DIR]\nDATADIR=/old\n[Login]\nPC2_bob=3\n[Other]\nkeep=me\n");
   config.DataDir = "/new";
   config.LastLoginNumber = 2500;
-  WriteRemoteIni(config, false);
+  EXPECT_TRUE(WriteRemoteIni(config, false));
   std::string text = ReadAll(config.iniPath);
   EXPECT_NE(text.find("; a comment"), std::string::npos) << text;
   EXPECT_NE(text.find("DATADIR = /old"), std::string::npos) << text;
@@ -190,20 +191,35 @@ TEST_F(RemoteIniTest, LoginWriteKeepsEverythingElse) {
   EXPECT_NE(text.find("keep = me"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(exeDir / "remote.ini.new"));
 
-  WriteRemoteIni(config, true);
+  EXPECT_TRUE(WriteRemoteIni(config, true));
   EXPECT_NE(ReadAll(config.iniPath).find("DATADIR = /new"), std::string::npos);
 }
 
-TEST_F(RemoteIniTest, WriteErrorsAreSwallowed) {
-  config.iniPath = exeDir / "missing" / "remote.ini";
+TEST_F(RemoteIniTest, WriteFailureIsReportedAndLeavesTheFileAsItWas) {
   config.LastLoginNumber = 1;
-  WriteRemoteIni(config, true);
+  config.iniPath = exeDir / "missing" / "remote.ini";
+  EXPECT_FALSE(WriteRemoteIni(config, true));
   EXPECT_FALSE(fs::exists(config.iniPath));
+
+  // A remote.ini that cannot be read back is not replaced.
+  config.iniPath = exeDir / "remote.ini";
+  fs::create_directories(config.iniPath);
+  EXPECT_FALSE(WriteRemoteIni(config, false));
+  EXPECT_TRUE(fs::is_directory(config.iniPath));
+}
+
+TEST_F(RemoteIniTest, ChosenDirectoryThatCannotBeStoredIsToldToTheUser) {
+  config.iniPath = exeDir / "missing" / "remote.ini";
+  EXPECT_FALSE(ReadRemoteIni(config, dialogs, Chooser("/data")));
+  ASSERT_EQ(dialogs.Texts().size(), 2u);
+  EXPECT_EQ(dialogs.Texts()[0], kDataDirMissingText);
+  EXPECT_EQ(dialogs.Texts()[1], RemoteIniNotWrittenText(config));
+  EXPECT_NE(dialogs.Texts()[1].find((exeDir / "missing" / "remote.ini").string()), std::string::npos);
 }
 
 TEST_F(RemoteIniTest, HebrewDirectoryRoundTripsAndWindowsCodePageIsRead) {
   config.DataDir = "/נתונים/דוד";
-  WriteRemoteIni(config, true);
+  EXPECT_TRUE(WriteRemoteIni(config, true));
   LocalConfig back = config;
   back.DataDir.clear();
   EXPECT_TRUE(ReadRemoteIni(back, dialogs, Chooser("never")));

@@ -6,6 +6,7 @@
 
 #include "shell/startup.h"
 #include "support/fixture_builder.h"
+#include "support/recording_dialogs.h"
 
 namespace dz {
 namespace {

@@ -305,12 +305,26 @@ TEST(Values, PeriodNaming) {
   EXPECT_EQ(NamingYear(14, 1, false, 21), 14);
 }
 
-TEST(Values, NoMonthIsLocked) {
-  for (int year = 0; year <= 101; ++year)
-    for (int month = 0; month <= 13; ++month) EXPECT_FALSE(IsMonthLocked(year, month, "", false, 1));
-  EXPECT_FALSE(IsMonthLocked(0, 0, "15/01/14", true, 21));
-  EXPECT_FALSE(IsMonthLocked(0, 0, "15/01/01", true, 21));
-  EXPECT_FALSE(IsMonthLocked(0, 0, "garbage", true, 21));
+// The lock table has one entry per month of the years 01..100. Months and
+// years at and beyond its edges, and dates that step back before its first
+// month, are answered without reading outside it (the sanitizer build checks
+// the reads); no month of this system is locked.
+TEST(Values, MonthLockLookupStaysInsideItsTable) {
+  struct Case {
+    int year, month;
+    const char* date;
+    bool byDate;
+    int startDay;
+  };
+  const Case cases[] = {
+      {1, 1, "", false, 1},      {100, 12, "", false, 1},   {0, 5, "", false, 1},
+      {101, 5, "", false, 1},    {5, 0, "", false, 1},      {5, 13, "", false, 1},
+      {0, 0, "15/01/01", true, 21},  // steps back into December of year 00
+      {0, 0, "15/01/00", true, 21},  // steps back before the table
+      {0, 0, "31/12/99", true, 1},   {0, 0, "garbage", true, 21}, {0, 0, "", true, 21},
+  };
+  for (const Case& c : cases)
+    EXPECT_FALSE(IsMonthLocked(c.year, c.month, c.date, c.byDate, c.startDay)) << c.year << "/" << c.month << " " << c.date;
 }
 
 // Arbitrary short texts (digits, separators, Hebrew bytes, controls) never

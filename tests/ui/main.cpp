@@ -1,11 +1,12 @@
 // Runs every registered window test class offscreen.
 #include <QApplication>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "shell/ui/modal_hooks.h"
 #include "ui_test.h"
+#include "widgets/modal_hooks.h"
 
 namespace dz::uitest {
 
@@ -46,10 +47,16 @@ int main(int argc, char** argv) {
   // DZ_UI_TEST_CLASS=LoginTest runs one class (with the usual Qt Test options).
   QString only = qEnvironmentVariable("DZ_UI_TEST_CLASS");
   int status = 0;
+  int ran = 0;
   for (auto& [name, factory] : dz::uitest::Registry()) {
     if (!only.isEmpty() && only != QLatin1String(name)) continue;
     std::unique_ptr<QObject> test(factory());
     status |= QTest::qExec(test.get(), argc, argv);
+    ++ran;
+  }
+  if (ran == 0) {
+    std::fprintf(stderr, "no window test class named %s\n", qPrintable(only));
+    return 1;
   }
   return status;
 }

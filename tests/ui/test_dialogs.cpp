@@ -1,15 +1,17 @@
 // The message windows, the data-directory chooser and the single-copy lock.
 #include <QFile>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <optional>
 
 #include "shell/remote_ini.h"
-#include "shell/ui/message_dialogs.h"
-#include "shell/ui/modal_hooks.h"
 #include "shell/ui/select_dir.h"
 #include "shell/ui/single_instance.h"
 #include "ui_test.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/modal_hooks.h"
 
 namespace dz {
 
@@ -20,6 +22,7 @@ class MessageDialogsTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   void okDialogShowsLinesCentredAndCloses() {
     bool sawWindow = false;
@@ -27,14 +30,14 @@ class MessageDialogsTest : public QObject {
       auto& dlg = static_cast<TFormMessageOk&>(d);
       sawWindow = true;
       QCOMPARE(dlg.windowTitle(), QString("DI ded"));
-      QCOMPARE(dlg.btnOk->text(), QString("  המשך "));
-      QCOMPARE(dlg.Label1->text(), QString("שורה ראשונה\nשורה שנייה\nשלישית"));
-      QVERIFY(dlg.Label1->alignment() & Qt::AlignHCenter);
-      QVERIFY(dlg.Label1->wordWrap());
+      QCOMPARE(uitest::Find<QPushButton>(dlg, "btnOk")->text(), QString("  המשך "));
+      QCOMPARE(uitest::Find<QLabel>(dlg, "Label1")->text(), QString("שורה ראשונה\nשורה שנייה\nשלישית"));
+      QVERIFY(uitest::Find<QLabel>(dlg, "Label1")->alignment() & Qt::AlignHCenter);
+      QVERIFY(uitest::Find<QLabel>(dlg, "Label1")->wordWrap());
       QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
       QVERIFY(QTest::qWaitForWindowExposed(&dlg));
       uitest::Screenshot(dlg, "message_ok");
-      QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(dlg, "btnOk"), Qt::LeftButton);
       QVERIFY(!dlg.isVisible());
     });
     QtDialogs dialogs;
@@ -61,9 +64,9 @@ class MessageDialogsTest : public QObject {
     QtDialogs dialogs;
     ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) {
       auto& dlg = static_cast<TFormMessageYesNo&>(d);
-      QCOMPARE(dlg.btnYes->text(), QString("כן"));
-      QCOMPARE(dlg.btnNo->text(), QString("לא"));
-      QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+      QCOMPARE(uitest::Find<QPushButton>(dlg, "btnYes")->text(), QString("כן"));
+      QCOMPARE(uitest::Find<QPushButton>(dlg, "btnNo")->text(), QString("לא"));
+      QTest::mouseClick(uitest::Find<QPushButton>(dlg, "btnYes"), Qt::LeftButton);
     });
     QVERIFY(dialogs.AskYesNo("למחוק?"));
     ModalHooks::SetNext("FormMessageYesNo", [](QDialog& d) {
@@ -85,13 +88,13 @@ class MessageDialogsTest : public QObject {
     ModalHooks::SetNext("FormMessage", [&](QDialog& d) {
       auto& dlg = static_cast<TFormMessage&>(d);
       QCOMPARE(dlg.windowTitle(), QString("DI Ded תוכנת נוכחות"));
-      QCOMPARE(dlg.Label1->text(), QString(" מדפיס דוח... "));
-      QCOMPARE(dlg.Timer1->interval(), 1000);
-      timerWasRunning = dlg.Timer1->isActive();
+      QCOMPARE(uitest::Find<QLabel>(dlg, "Label1")->text(), QString(" מדפיס דוח... "));
+      QCOMPARE(uitest::Find<QTimer>(dlg, "Timer1")->interval(), 1000);
+      timerWasRunning = uitest::Find<QTimer>(dlg, "Timer1")->isActive();
       // The timer's tick, without waiting for it.
-      QMetaObject::invokeMethod(dlg.Timer1, "timeout", Qt::DirectConnection);
+      QMetaObject::invokeMethod(uitest::Find<QTimer>(dlg, "Timer1"), "timeout", Qt::DirectConnection);
       QVERIFY(!dlg.isVisible());
-      QVERIFY(!dlg.Timer1->isActive());
+      QVERIFY(!uitest::Find<QTimer>(dlg, "Timer1")->isActive());
     });
     dialogs.ShowTimed(" מדפיס דוח... ", "", 1000);
     QVERIFY(timerWasRunning);
@@ -103,11 +106,11 @@ class MessageDialogsTest : public QObject {
     dlg.SetLines("א", "ב");
     dlg.SetTime(60000);
     dlg.show();
-    QVERIFY(dlg.Timer1->isActive());
-    QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    QVERIFY(uitest::Find<QTimer>(dlg, "Timer1")->isActive());
+    QTest::mouseClick(uitest::Find<QPushButton>(dlg, "BitBtn1"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
-    QVERIFY(!dlg.Timer1->isActive());
-    QCOMPARE(dlg.Timer1->interval(), 60000);
+    QVERIFY(!uitest::Find<QTimer>(dlg, "Timer1")->isActive());
+    QCOMPARE(uitest::Find<QTimer>(dlg, "Timer1")->interval(), 60000);
   }
 
   void unansweredDialogsAreRecordedInTestMode() {
@@ -126,7 +129,7 @@ class DirChooserTest : public QObject {
   Q_OBJECT
  private:
   QTemporaryDir root;
-  QString oldCurrent;
+  std::optional<uitest::WorkingDirectory> workingDir;
 
   static void Touch(const QString& path) {
     QFile f(path);
@@ -135,21 +138,23 @@ class DirChooserTest : public QObject {
   }
   // The row of `path` once the list has read its folder.
   static QModelIndex LoadedIndex(TfrmSelectDir& dlg, const QString& path) {
-    QModelIndex index = dlg.model->index(path);
+    auto* model = uitest::Find<QFileSystemModel>(dlg, "DirectoryModel");
+    QModelIndex index = model->index(path);
     QModelIndex parent = index.parent();
-    if (dlg.model->canFetchMore(parent)) dlg.model->fetchMore(parent);
-    dlg.DirectoryListBoxEx1->expand(parent);
-    if (!QTest::qWaitFor([&] { return dlg.model->rowCount(parent) >= 2; }, 10000)) return {};
-    return dlg.model->index(path);
+    if (model->canFetchMore(parent)) model->fetchMore(parent);
+    uitest::Find<QTreeView>(dlg, "DirectoryListBoxEx1")->expand(parent);
+    if (!QTest::qWaitFor([&] { return model->rowCount(parent) >= 2; }, 10000)) return {};
+    return model->index(path);
   }
   static void ClickOn(TfrmSelectDir& dlg, const QModelIndex& index, bool dbl = false) {
-    dlg.DirectoryListBoxEx1->scrollTo(index);
-    QRect r = dlg.DirectoryListBoxEx1->visualRect(index);
+    auto* tree = uitest::Find<QTreeView>(dlg, "DirectoryListBoxEx1");
+    tree->scrollTo(index);
+    QRect r = tree->visualRect(index);
     QVERIFY(r.isValid());
     if (dbl)
-      uitest::DoubleClick(dlg.DirectoryListBoxEx1->viewport(), r.center());
+      uitest::DoubleClick(tree->viewport(), r.center());
     else
-      QTest::mouseClick(dlg.DirectoryListBoxEx1->viewport(), Qt::LeftButton, {}, r.center());
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
   }
   QString Good() const { return QDir(root.path()).filePath("good"); }
   QString Bad() const { return QDir(root.path()).filePath("bad"); }
@@ -162,39 +167,39 @@ class DirChooserTest : public QObject {
     Touch(QDir(Good()).filePath("zv_log.INI"));
     Touch(QDir(Good()).filePath("ZV_LOG2.ini"));
     Touch(QDir(Bad()).filePath("zv_log.INI"));
-    oldCurrent = QDir::currentPath();
-    QDir::setCurrent(root.path());
+    workingDir.emplace(root.path());
   }
-  void cleanupTestCase() { QDir::setCurrent(oldCurrent); }
+  void cleanupTestCase() { workingDir.reset(); }
   void init() {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   void onlyADataDirectoryCanBeChosen() {
     TfrmSelectDir dlg;
     dlg.Prepare("C:\\");
     QCOMPARE(dlg.windowTitle(), QString("Directory בחירת ספריה"));
-    QCOMPARE(dlg.btnSelectDir->text(), QString("בחירת ספריה"));
-    QVERIFY(!dlg.btnSelectDir->isEnabled());
+    QCOMPARE(uitest::Find<QPushButton>(dlg, "btnSelectDir")->text(), QString("בחירת ספריה"));
+    QVERIFY(!uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QModelIndex bad = LoadedIndex(dlg, Bad());
     QModelIndex good = LoadedIndex(dlg, Good());
 
     ClickOn(dlg, bad);
-    QVERIFY(!dlg.btnSelectDir->isEnabled());
-    QCOMPARE(dlg.EllipsLabel1->Path(), QDir::toNativeSeparators(Bad()));
+    QVERIFY(!uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
+    QCOMPARE(uitest::Find<EllipsisLabel>(dlg, "EllipsLabel1")->Path(), QDir::toNativeSeparators(Bad()));
     QVERIFY(dlg.Choice().isEmpty());
 
     ClickOn(dlg, good);
-    QVERIFY(dlg.btnSelectDir->isEnabled());
+    QVERIFY(uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
     QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
     uitest::Screenshot(dlg, "select_dir");
 
     // A valid directory clicked, then an invalid one: the choice stays the last valid one.
     ClickOn(dlg, bad);
-    QVERIFY(!dlg.btnSelectDir->isEnabled());
+    QVERIFY(!uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
     QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
     // Closing with the close box keeps it.
     QVERIFY(dlg.close());
@@ -217,7 +222,7 @@ class DirChooserTest : public QObject {
   void initialDataDirectoryEnablesTheButton() {
     TfrmSelectDir dlg;
     dlg.Prepare(Good());
-    QVERIFY(dlg.btnSelectDir->isEnabled());
+    QVERIFY(uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
     QVERIFY(dlg.Choice().isEmpty());
   }
 
@@ -225,7 +230,7 @@ class DirChooserTest : public QObject {
     ModalHooks::SetNext("frmSelectDir", [this](QDialog& d) {
       auto& dlg = static_cast<TfrmSelectDir&>(d);
       ClickOn(dlg, LoadedIndex(dlg, Good()));
-      QTest::mouseClick(dlg.btnSelectDir, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(dlg, "btnSelectDir"), Qt::LeftButton);
     });
     QCOMPARE(QString::fromStdString(RunDirChooser("C:\\")), QDir::toNativeSeparators(Good()));
     // Closed without a choice: empty.

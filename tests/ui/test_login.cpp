@@ -11,10 +11,10 @@
 #include "access/ui/choose_worker.h"
 #include "access/ui/login_form.h"
 #include "report/ui/month_picker.h"
-#include "shell/ui/message_dialogs.h"
-#include "shell/ui/modal_hooks.h"
 #include "support/fixture_builder.h"
 #include "ui_test.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/modal_hooks.h"
 
 namespace dz {
 
@@ -80,16 +80,16 @@ struct LoginHarness {
 TLogin_Form& AsLogin(QDialog& d) { return static_cast<TLogin_Form&>(d); }
 
 void TypePassword(TLogin_Form& login, const QString& text) {
-  login.EditPassword->setFocus();
-  uitest::TypeText(login.EditPassword, text);
+  uitest::Find<QLineEdit>(login, "EditPassword")->setFocus();
+  uitest::TypeText(uitest::Find<QLineEdit>(login, "EditPassword"), text);
 }
 
 // The picker answers with choice `index`.
 void PickMonth(int index) {
   ModalHooks::SetNext("form_get_month_year", [index](QDialog& d) {
     auto& picker = static_cast<Tform_get_month_year&>(d);
-    QTest::mouseClick(picker.monthChoice[size_t(index)], Qt::LeftButton);
-    QTest::mouseClick(picker.btn_select, Qt::LeftButton);
+    QTest::mouseClick(uitest::Find<QRadioButton>(picker, "monthChoice" + QString::number(index)), Qt::LeftButton);
+    QTest::mouseClick(uitest::Find<QPushButton>(picker, "btn_select"), Qt::LeftButton);
   });
 }
 
@@ -107,7 +107,27 @@ class LoginTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
-  void cleanup() { QVERIFY2(!ModalHooks::HasPending("Login_Form"), "the login window was not shown"); }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
+
+  void loginThatCannotBeRememberedIsToldAndGoesOn() {
+    LoginHarness h;
+    QVERIFY(h.Build(7));
+    // remote.ini's place is taken by a folder: the login cannot be stored.
+    QVERIFY(QDir().mkpath(QString::fromStdString(h.config.iniPath.string())));
+    PickMonth(1);
+    ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
+      TLogin_Form& login = AsLogin(d);
+      QVERIFY(QTest::qWaitForWindowExposed(&login));
+      Settle();
+      TypePassword(login, "Abc1");
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
+    });
+    QVERIFY(RunLogin(*h.ctx));
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
+             QStringList{DialogText(RemoteIniNotWrittenText(h.config))});
+    QCOMPARE(h.session.CurrentWorker, 1);
+    QCOMPARE(h.opened.size(), size_t(1));
+  }
 
   void rememberedWorkerAndRightPasswordOpenTheMonth() {
     LoginHarness h;
@@ -118,13 +138,13 @@ class LoginTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&login));
       Settle();
       QCOMPARE(login.windowTitle(), QString(" DIRavov Dadezu V1.06"));
-      QCOMPARE(login.LabelWorkerName->text(), QString("דוד כהן"));
-      QCOMPARE(login.LabelCodeMiun->text(), QString("101"));
-      QCOMPARE(login.EditPassword->echoMode(), QLineEdit::Password);
-      QCOMPARE(login.EditPassword->maxLength(), 20);
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("דוד כהן"));
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelCodeMiun")->text(), QString("101"));
+      QCOMPARE(uitest::Find<QLineEdit>(login, "EditPassword")->echoMode(), QLineEdit::Password);
+      QCOMPARE(uitest::Find<QLineEdit>(login, "EditPassword")->maxLength(), 20);
       TypePassword(login, "Abc1");
       uitest::Screenshot(login, "login");
-      QTest::mouseClick(login.OKBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
       QVERIFY(!login.isVisible());
     });
     QVERIFY(RunLogin(*h.ctx));
@@ -148,7 +168,7 @@ class LoginTest : public QObject {
       TLogin_Form& login = AsLogin(d);
       Settle();
       TypePassword(login, "שלום");
-      QTest::keyClick(login.EditPassword, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
     });
     QVERIFY(RunLogin(*h.ctx));
     QCOMPARE(h.opened, (std::vector<std::pair<int, int>>{{12, 13}}));
@@ -173,12 +193,12 @@ class LoginTest : public QObject {
       TLogin_Form& login = AsLogin(d);
       Settle();
       TypePassword(login, typed);
-      QTest::mouseClick(login.OKBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
       QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{message});
       QVERIFY(login.isVisible());
-      QVERIFY(login.EditPassword->text().isEmpty());
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login.EditPassword));
-      QTest::mouseClick(login.CancelBtn, Qt::LeftButton);
+      QVERIFY(uitest::Find<QLineEdit>(login, "EditPassword")->text().isEmpty());
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(uitest::Find<QLineEdit>(login, "EditPassword")));
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "CancelBtn"), Qt::LeftButton);
     });
     QVERIFY(!RunLogin(*h.ctx));
     QVERIFY(h.opened.empty());
@@ -195,10 +215,10 @@ class LoginTest : public QObject {
       Settle();
       for (int i = 0; i < 4; ++i) {
         TypePassword(login, "wrong");
-        QTest::keyClick(login.EditPassword, Qt::Key_Return);
+        QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
       }
       TypePassword(login, "Abc1");
-      QTest::keyClick(login.EditPassword, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
     });
     QVERIFY(RunLogin(*h.ctx));
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 4);
@@ -214,11 +234,11 @@ class LoginTest : public QObject {
       Settle();
       // A refusal of another kind in between does not count.
       TypePassword(login, "  ");
-      QTest::keyClick(login.EditPassword, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
       for (int i = 1; i <= 5; ++i) {
         QCOMPARE(h.terminations, 0);
         TypePassword(login, "wrong" + QString::number(i));
-        QTest::keyClick(login.EditPassword, Qt::Key_Return);
+        QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
       }
       QVERIFY(!login.isVisible());
     });
@@ -243,20 +263,20 @@ class LoginTest : public QObject {
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& chooser = static_cast<Tform_choose_worker&>(d);
       QCOMPARE(chooser.SelectedRow(), 0);  // nothing preselected
-      QTableWidget* grid = chooser.sg_workers_params;
+      QTableWidget* grid = uitest::Find<QTableWidget>(chooser, "sg_workers_params");
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
-      QTest::mouseClick(chooser.btn_selected, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(chooser, "btn_selected"), Qt::LeftButton);
     });
     PickMonth(2);
     ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
       TLogin_Form& login = AsLogin(d);
-      QVERIFY(login.LabelWorkerName->text().isEmpty());
+      QVERIFY(uitest::Find<QLabel>(login, "LabelWorkerName")->text().isEmpty());
       Settle();
       QCOMPARE(ModalHooks::TextsOf("form_choose_worker").size(), 1);
-      QCOMPARE(login.LabelWorkerName->text(), QString("רות לוי"));
-      QCOMPARE(login.LabelCodeMiun->text(), QString("606"));
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("רות לוי"));
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelCodeMiun")->text(), QString("606"));
       TypePassword(login, "שלום");
-      QTest::keyClick(login.EditPassword, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
     });
     QVERIFY(RunLogin(*h.ctx));
     QCOMPARE(h.session.CurrentWorker, 6);
@@ -269,10 +289,10 @@ class LoginTest : public QObject {
     ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
       TLogin_Form& login = AsLogin(d);
       Settle();
-      QCOMPARE(login.LabelWorkerName->text(), QString("אין סיסמה"));
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("אין סיסמה"));
       QVERIFY(ModalHooks::TextsOf("form_choose_worker").isEmpty());
       TypePassword(login, "x");
-      QTest::mouseClick(login.OKBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
       QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{"לא ניתן לבחור עובד זה"});
       Settle();
       // Back in the login window, the chooser opened by itself (and was left).
@@ -290,18 +310,18 @@ class LoginTest : public QObject {
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& chooser = static_cast<Tform_choose_worker&>(d);
       QCOMPARE(chooser.SelectedRow(), 1);  // the current worker
-      QTest::keyClick(chooser.sg_workers_params, Qt::Key_Down);
-      QTest::keyClick(chooser.sg_workers_params, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QTableWidget>(chooser, "sg_workers_params"), Qt::Key_Down);
+      QTest::keyClick(uitest::Find<QTableWidget>(chooser, "sg_workers_params"), Qt::Key_Return);
     });
     ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
       TLogin_Form& login = AsLogin(d);
       Settle();
       TypePassword(login, "abc");
-      QTest::mouseClick(login.btnBharMreshimatHaovdim, Qt::LeftButton);
-      QVERIFY(login.EditPassword->text().isEmpty());
-      QCOMPARE(login.LabelWorkerName->text(), QString("ללא כרטיס"));
-      QCOMPARE(login.LabelCodeMiun->text(), QString("303"));
-      QTest::mouseClick(login.CancelBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "btnBharMreshimatHaovdim"), Qt::LeftButton);
+      QVERIFY(uitest::Find<QLineEdit>(login, "EditPassword")->text().isEmpty());
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("ללא כרטיס"));
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelCodeMiun")->text(), QString("303"));
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "CancelBtn"), Qt::LeftButton);
     });
     QVERIFY(!RunLogin(*h.ctx));
     QCOMPARE(h.session.CurrentWorker, 3);
@@ -315,10 +335,10 @@ class LoginTest : public QObject {
       TLogin_Form& login = AsLogin(d);
       Settle();
       TypePassword(login, "Abc1");
-      QTest::mouseClick(login.OKBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
       QVERIFY(login.isVisible());
-      QVERIFY(login.EditPassword->text().isEmpty());
-      QTest::keyClick(login.EditPassword, Qt::Key_Escape);
+      QVERIFY(uitest::Find<QLineEdit>(login, "EditPassword")->text().isEmpty());
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Escape);
     });
     QVERIFY(!RunLogin(*h.ctx));
     QVERIFY(h.opened.empty());
@@ -331,17 +351,17 @@ class LoginTest : public QObject {
     login.PreselectRemembered();
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
-    QCOMPARE(login.Timer10Min->interval(), 600000);
-    QVERIFY(login.Timer10Min->isActive());
+    QCOMPARE(uitest::Find<QTimer>(login, "Timer10Min")->interval(), 600000);
+    QVERIFY(uitest::Find<QTimer>(login, "Timer10Min")->isActive());
     TypePassword(login, "Ab");
-    QMetaObject::invokeMethod(login.Timer10Min, "timeout", Qt::DirectConnection);
+    QMetaObject::invokeMethod(uitest::Find<QTimer>(login, "Timer10Min"), "timeout", Qt::DirectConnection);
     QCOMPARE(h.reportCloses, 1);
-    QVERIFY(login.EditPassword->text().isEmpty());
-    QVERIFY(!login.Timer10Min->isActive());
+    QVERIFY(uitest::Find<QLineEdit>(login, "EditPassword")->text().isEmpty());
+    QVERIFY(!uitest::Find<QTimer>(login, "Timer10Min")->isActive());
     // Any key in the window starts it again.
-    QTest::keyClick(login.EditPassword, Qt::Key_A);
-    QVERIFY(login.Timer10Min->isActive());
-    QCOMPARE(login.Timer10Min->interval(), 600000);
+    QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_A);
+    QVERIFY(uitest::Find<QTimer>(login, "Timer10Min")->isActive());
+    QCOMPARE(uitest::Find<QTimer>(login, "Timer10Min")->interval(), 600000);
   }
 
   void nobodyMayLogIn() {
@@ -375,6 +395,7 @@ class ChooserTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   void listTextsAndColours() {
     LoginHarness h;
@@ -387,7 +408,7 @@ class ChooserTest : public QObject {
     Tform_choose_worker& c = *h.chooser;
     QVERIFY(c.FillList(0));
     QCOMPARE(c.windowTitle(), QString("בחירת עובד"));
-    QTableWidget* grid = c.sg_workers_params;
+    QTableWidget* grid = uitest::Find<QTableWidget>(c, "sg_workers_params");
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("קוד מיון"));
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("שם עובד"));
     QCOMPARE(grid->rowCount(), 3);
@@ -414,9 +435,9 @@ class ChooserTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&c));
       QCOMPARE(c.SelectedRow(), 2);  // preselected
       uitest::Screenshot(c, "chooser");
-      QTest::mouseClick(c.btn_selected, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btn_selected"), Qt::LeftButton);
       QVERIFY(c.isVisible());
-      QTest::keyClick(c.sg_workers_params, Qt::Key_Escape);
+      QTest::keyClick(uitest::Find<QTableWidget>(c, "sg_workers_params"), Qt::Key_Escape);
       QVERIFY(!c.isVisible());
     });
     QVERIFY(!h.chooser->ShowChooser(3));
@@ -425,7 +446,7 @@ class ChooserTest : public QObject {
     // Enter takes the same worker without that check.
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& c = static_cast<Tform_choose_worker&>(d);
-      QTest::keyClick(c.sg_workers_params, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QTableWidget>(c, "sg_workers_params"), Qt::Key_Return);
     });
     QVERIFY(h.chooser->ShowChooser(3));
     QCOMPARE(h.session.CurrentWorker, 3);
@@ -438,7 +459,7 @@ class ChooserTest : public QObject {
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& c = static_cast<Tform_choose_worker&>(d);
       QVERIFY(QTest::qWaitForWindowExposed(&c));
-      QTableWidget* grid = c.sg_workers_params;
+      QTableWidget* grid = uitest::Find<QTableWidget>(c, "sg_workers_params");
       QPoint at = grid->visualRect(grid->model()->index(2, 0)).center();
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
       uitest::DoubleClick(grid->viewport(), at);
@@ -466,21 +487,21 @@ class ChooserTest : public QObject {
     QVERIFY(h.Build(0));
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& c = static_cast<Tform_choose_worker&>(d);
-      QCOMPARE(c.btnSearchForward->text(), QString("קדימה"));
-      QCOMPARE(c.btnSearchBackward->toolTip(), QString("חיפוש עובד קודם"));
-      uitest::TypeText(c.edSearch, "לוי");
+      QCOMPARE(uitest::Find<QPushButton>(c, "btnSearchForward")->text(), QString("קדימה"));
+      QCOMPARE(uitest::Find<QPushButton>(c, "btnSearchBackward")->toolTip(), QString("חיפוש עובד קודם"));
+      uitest::TypeText(uitest::Find<QLineEdit>(c, "edSearch"), "לוי");
       QCOMPARE(c.SelectedRow(), 3);
-      c.edSearch->clear();
-      uitest::TypeText(c.edSearch, "ו");  // in every name but the second
+      uitest::Find<QLineEdit>(c, "edSearch")->clear();
+      uitest::TypeText(uitest::Find<QLineEdit>(c, "edSearch"), "ו");  // in every name but the second
       QCOMPARE(c.SelectedRow(), 3);
-      QTest::mouseClick(c.btnSearchForward, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btnSearchForward"), Qt::LeftButton);
       QCOMPARE(c.SelectedRow(), 1);  // wraps round
-      QTest::mouseClick(c.btnSearchBackward, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btnSearchBackward"), Qt::LeftButton);
       QCOMPARE(c.SelectedRow(), 3);
-      QTest::mouseClick(c.cbSearchMark, Qt::LeftButton);
-      QVERIFY(c.sg_workers_params->item(0, 1)->background().color() != QColor(Qt::white));
-      QCOMPARE(c.sg_workers_params->item(0, 0)->background().color(), QColor(Qt::white));
-      QTest::mouseClick(c.btnExit1, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QCheckBox>(c, "cbSearchMark"), Qt::LeftButton);
+      QVERIFY(uitest::Find<QTableWidget>(c, "sg_workers_params")->item(0, 1)->background().color() != QColor(Qt::white));
+      QCOMPARE(uitest::Find<QTableWidget>(c, "sg_workers_params")->item(0, 0)->background().color(), QColor(Qt::white));
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btnExit1"), Qt::LeftButton);
     });
     QVERIFY(!h.chooser->ShowChooser(0));
   }
@@ -503,6 +524,7 @@ class PickerTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   void choicesRelativeToToday() {
     LoginHarness h;
@@ -510,7 +532,7 @@ class PickerTest : public QObject {
     Tform_get_month_year& p = *h.picker;
     QCOMPARE(p.windowTitle(), QString("בחירת חודש"));
     QStringList texts;
-    for (auto* b : p.monthChoice) texts << b->text();
+    for (int i = 0; i < 4; ++i) texts << uitest::Find<QRadioButton>(p, "monthChoice" + QString::number(i))->text();
     QCOMPARE(texts, (QStringList{"11/2013 נובמבר", "12/2013 דצמבר", "01/2014 ינואר", "02/2014 פברואר"}));
     QCOMPARE(p.ItemIndex(), 1);
   }
@@ -546,10 +568,10 @@ class PickerTest : public QObject {
     ModalHooks::SetNext("form_get_month_year", [index](QDialog& d) {
       auto& p = static_cast<Tform_get_month_year&>(d);
       QVERIFY(QTest::qWaitForWindowExposed(&p));
-      QVERIFY(!p.cbRememberMonth->isVisible());
-      QVERIFY(!p.cbRememberMonth->isChecked());
-      QVERIFY(!p.btnBack->isVisible());
-      if (index >= 0) QTest::mouseClick(p.monthChoice[size_t(index)], Qt::LeftButton);
+      QVERIFY(!uitest::Find<QCheckBox>(p, "cbRememberMonth")->isVisible());
+      QVERIFY(!uitest::Find<QCheckBox>(p, "cbRememberMonth")->isChecked());
+      QVERIFY(!uitest::Find<QPushButton>(p, "btnBack")->isVisible());
+      if (index >= 0) QTest::mouseClick(uitest::Find<QRadioButton>(p, "monthChoice" + QString::number(index)), Qt::LeftButton);
       uitest::Screenshot(p, "month_picker");
       QTest::keyClick(&p, Qt::Key_Return);  // the default button
     });
@@ -566,7 +588,7 @@ class PickerTest : public QObject {
     QVERIFY(h.Build(0));
     h.session.ChosenMonth = 5;
     ModalHooks::SetNext("form_get_month_year", [](QDialog& d) {
-      QTest::mouseClick(static_cast<Tform_get_month_year&>(d).monthChoice[0], Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QRadioButton>(d, "monthChoice0"), Qt::LeftButton);
       d.close();
     });
     QVERIFY(!h.picker->ShowMonthPicker());

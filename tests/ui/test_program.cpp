@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/ui/modal_hooks.h"
 #include "shell/ui/program.h"
 #include "shell/ui/select_dir.h"
 #include "support/fixture_builder.h"
 #include "ui_test.h"
+#include "widgets/modal_hooks.h"
 
 namespace dz {
 
@@ -64,32 +64,31 @@ class ProgramTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
-  void cleanup() { ModalHooks::ClearPending(); }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   void firstStartAsksForTheDirectoryAndEnds() {
     ProgramHarness h;
     h.fx.WriteSettings();
-    QString oldCurrent = QDir::currentPath();
     QString dataDir = QString::fromStdString(h.fx.Dir().string());
-    QDir::setCurrent(QFileInfo(dataDir).absolutePath());
+    uitest::WorkingDirectory workingDir(QFileInfo(dataDir).absolutePath());
     ModalHooks::SetNext("frmSelectDir", [&](QDialog& d) {
-      auto& dlg = static_cast<TfrmSelectDir&>(d);
-      QModelIndex index = dlg.model->index(dataDir);
+      auto* model = uitest::Find<QFileSystemModel>(d, "DirectoryModel");
+      auto* tree = uitest::Find<QTreeView>(d, "DirectoryListBoxEx1");
+      auto* select = uitest::Find<QPushButton>(d, "btnSelectDir");
+      QModelIndex index = model->index(dataDir);
       QModelIndex parent = index.parent();
-      dlg.DirectoryListBoxEx1->expand(parent);
-      QTRY_VERIFY_WITH_TIMEOUT(dlg.model->rowCount(parent) > 0, 10000);
-      index = dlg.model->index(dataDir);
-      dlg.DirectoryListBoxEx1->scrollTo(index);
-      QTest::mouseClick(dlg.DirectoryListBoxEx1->viewport(), Qt::LeftButton, {},
-                        dlg.DirectoryListBoxEx1->visualRect(index).center());
-      QVERIFY(dlg.btnSelectDir->isEnabled());
-      QTest::mouseClick(dlg.btnSelectDir, Qt::LeftButton);
+      tree->expand(parent);
+      QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(parent) > 0, 10000);
+      index = model->index(dataDir);
+      tree->scrollTo(index);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+      QVERIFY(select->isEnabled());
+      QTest::mouseClick(select, Qt::LeftButton);
     });
     {
       Program program(h.Options());
       QCOMPARE(program.Run(), 0);
     }
-    QDir::setCurrent(oldCurrent);
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
              QStringList{"ספרית נתונים לא מוגדרת\nאו לא נכונה\nהמשיכו לבחירת ספרית נתונים"});
     QVERIFY(ModalHooks::TextsOf("Login_Form").isEmpty());
@@ -101,14 +100,12 @@ class ProgramTest : public QObject {
     ModalHooks::ClearRuns();
     ModalHooks::SetNext("Login_Form", [](QDialog& d) {
       auto& login = static_cast<TLogin_Form&>(d);
-      QTest::mouseClick(login.CancelBtn, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "CancelBtn"), Qt::LeftButton);
     });
-    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) { d.close(); });
     Program second(h.Options());
     QCOMPARE(second.Run(), 0);
     QCOMPARE(ModalHooks::TextsOf("Login_Form").size(), 1);
     QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
-    QVERIFY(!ModalHooks::HasPending("Login_Form"));
   }
 
   void secondCopyEndsWithoutTheLogin() {
@@ -143,14 +140,14 @@ class ProgramTest : public QObject {
     bool sawScreen = false;
     ModalHooks::SetNext("form_get_month_year", [](QDialog& d) {
       auto& picker = static_cast<Tform_get_month_year&>(d);
-      QTest::mouseClick(picker.monthChoice[2], Qt::LeftButton);  // December 2013
-      QTest::mouseClick(picker.btn_select, Qt::LeftButton);
+      QTest::mouseClick(uitest::Find<QRadioButton>(picker, "monthChoice2"), Qt::LeftButton);  // December 2013
+      QTest::mouseClick(uitest::Find<QPushButton>(picker, "btn_select"), Qt::LeftButton);
     });
     ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
       auto& login = static_cast<TLogin_Form&>(d);
-      QCOMPARE(login.LabelWorkerName->text(), QString("דוד כהן"));
-      login.EditPassword->setFocus();
-      QTest::keyClicks(login.EditPassword, "Abc1");
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("דוד כהן"));
+      uitest::Find<QLineEdit>(login, "EditPassword")->setFocus();
+      QTest::keyClicks(uitest::Find<QLineEdit>(login, "EditPassword"), "Abc1");
       // Looked at, then left, once the screen is up.
       Tform_browse_specific_worker* screen = program.reportScreen();
       QMetaObject::invokeMethod(
@@ -158,10 +155,10 @@ class ProgramTest : public QObject {
           [&, screen] {
             sawScreen = screen->isVisible();
             QVERIFY(!program.mainWindow()->isEnabled());
-            QTest::mouseClick(screen->btnExit1, Qt::LeftButton);
+            QTest::mouseClick(uitest::Find<QPushButton>(screen, "btnExit1"), Qt::LeftButton);
           },
           Qt::QueuedConnection);
-      QTest::keyClick(login.EditPassword, Qt::Key_Return);
+      QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
     });
     QCOMPARE(program.Run(), 0);
     QVERIFY(sawScreen);
@@ -172,7 +169,7 @@ class ProgramTest : public QObject {
     QVERIFY(!program.reportScreen()->isVisible());
     QVERIFY(h.platform.defaultActivations >= 1);  // the keyboard is restored at the end
     // The month's grid: the header and one row per day (with separators).
-    QTableWidget* grid = program.reportScreen()->sg_file_list;
+    QTableWidget* grid = uitest::Find<QTableWidget>(program.reportScreen(), "sg_file_list");
     QVERIFY(grid->rowCount() >= 31);
     QVERIFY(ReadFile(h.IniPath()).find("PC1_anna = 7") != std::string::npos);
   }
@@ -184,9 +181,9 @@ class ProgramTest : public QObject {
     ModalHooks::SetNext("Login_Form", [](QDialog& d) {
       auto& login = static_cast<TLogin_Form&>(d);
       for (int i = 0; i < 5; ++i) {
-        login.EditPassword->setFocus();
-        QTest::keyClicks(login.EditPassword, "x");
-        QTest::keyClick(login.EditPassword, Qt::Key_Return);
+        uitest::Find<QLineEdit>(login, "EditPassword")->setFocus();
+        QTest::keyClicks(uitest::Find<QLineEdit>(login, "EditPassword"), "x");
+        QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
       }
     });
     QCOMPARE(program.Run(), 0);
@@ -202,17 +199,17 @@ class ProgramTest : public QObject {
     program.CreateWindows();
     program.session().CurrentWorker = 2;  // view only
     Tform_browse_specific_worker* screen = program.reportScreen();
-    screen->cb_hitalem_mishgiot_knisa_lelo_yetsia->setChecked(true);
+    uitest::Find<QCheckBox>(screen, "cb_hitalem_mishgiot_knisa_lelo_yetsia")->setChecked(true);
     QMetaObject::invokeMethod(program.mainWindow(), &QWidget::close, Qt::QueuedConnection);
     program.OpenMonthView(12, 2013);
     QVERIFY(program.session().ExitRequested);
     QVERIFY(screen->isVisible());
-    QVERIFY(!screen->cb_hitalem_mishgiot_knisa_lelo_yetsia->isChecked());
-    QVERIFY(!screen->btnChooseReport->isVisible());
-    QVERIFY(!screen->lblF6Key->isVisible());
+    QVERIFY(!uitest::Find<QCheckBox>(screen, "cb_hitalem_mishgiot_knisa_lelo_yetsia")->isChecked());
+    QVERIFY(!uitest::Find<QPushButton>(screen, "btnChooseReport")->isVisible());
+    QVERIFY(!uitest::Find<QLabel>(screen, "lblF6Key")->isVisible());
     QCOMPARE(program.session().ChosenYear, 13);
     // Today (10/12/13) is in the period: the grid stands on its row, column 2.
-    QTableWidget* grid = screen->sg_file_list;
+    QTableWidget* grid = uitest::Find<QTableWidget>(screen, "sg_file_list");
     QCOMPARE(grid->currentColumn(), 2);
     QVERIFY(grid->item(grid->currentRow(), 1)->text().contains("10/12"));
     uitest::Screenshot(*screen, "month_window");
@@ -232,7 +229,7 @@ class ProgramTest : public QObject {
     QVERIFY(!program.session().ExitRequested);
     QCOMPARE(program.session().ChosenMonth, 3);
     QCOMPARE(program.session().ChosenYear, 14);
-    QVERIFY(screen->btnChooseReport->isVisibleTo(screen));
+    QVERIFY(uitest::Find<QPushButton>(screen, "btnChooseReport")->isVisibleTo(screen));
     QCOMPARE(program.chooser()->SelectedRow(), 1);
   }
 };

@@ -12,16 +12,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "report/ui/month_painter.h"
 #include "report/ui/month_window.h"
-#include "shell/ui/modal_hooks.h"
 #include "shell/ui/program.h"
 #include "store/report_catalogue.h"
 #include "store/settings.h"
 #include "store/tx_index.h"
 #include "support/fixture_builder.h"
 #include "ui_test.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/modal_hooks.h"
+#include "widgets/slot_guard.h"
 
 namespace dz {
 
@@ -40,6 +43,29 @@ PunchFields P(char kind, std::string date, std::string time) {
   p.time = std::move(time);
   return p;
 }
+
+// The real files, except that asking whether a file exists throws while
+// `failing` is set (a core call that throws).
+class ThrowingFiles : public FileAccess {
+ public:
+  bool failing = false;
+  std::unique_ptr<ReadableFile> OpenRead(const fs::path& path) override { return real_.OpenRead(path); }
+  int64_t SizeOf(const fs::path& path) override { return real_.SizeOf(path); }
+  bool Exists(const fs::path& path) override {
+    if (failing) throw std::runtime_error("disk gone");
+    return real_.Exists(path);
+  }
+  AppendResult Append(const fs::path& path, std::string_view bytes, std::string* error) override {
+    return real_.Append(path, bytes, error);
+  }
+  bool Overwrite(const fs::path& path, int64_t position, std::string_view bytes) override {
+    return real_.Overwrite(path, position, bytes);
+  }
+  bool Remove(const fs::path& path) override { return real_.Remove(path); }
+
+ private:
+  FileAccess& real_ = DefaultFileAccess();
+};
 
 // A data directory, a session on a fixed day (15/01/14) and the screen.
 struct ScreenHarness {
@@ -78,7 +104,7 @@ struct ScreenHarness {
     screen->ShowWorkerMonth(true, false, session.period.end, session.period.start);
     return true;
   }
-  QTableWidget* Grid() const { return screen->sg_file_list; }
+  QTableWidget* Grid() const { return uitest::Find<QTableWidget>(screen, "sg_file_list"); }
   // The text of a cell by grid row (row 0 is the header).
   QString Cell(int row, int col) const {
     if (row == 0) return Grid()->horizontalHeaderItem(col)->text();
@@ -145,6 +171,7 @@ class ReportScreenTest : public QObject {
     ModalHooks::ClearPending();
     ModalHooks::ClearRuns();
   }
+  void cleanup() { DZ_VERIFY_HOOKS_USED(); }
 
   // ---- the grid ----
 
@@ -219,8 +246,8 @@ class ReportScreenTest : public QObject {
     QCOMPARE(name->foreground().color(), QColor(0, 0, 255));
     QCOMPARE(name->background().color(), QColor(255, 255, 255));
     // The error label of the month.
-    QVERIFY(h.screen->lbl_err_time->isVisible());
-    QCOMPARE(h.screen->lbl_err_time->text(), QString("  שגיאות כניסה/יציאה  "));
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lbl_err_time")->isVisible());
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lbl_err_time")->text(), QString("  שגיאות כניסה/יציאה  "));
     QCOMPARE(h.screen->windowTitle(), QString("דוד כהן"));
   }
 
@@ -228,8 +255,19 @@ class ReportScreenTest : public QObject {
     ScreenHarness h;
     h.fx.Punch(P('B', "05/01/14", "08:00")).Punch(P('E', "05/01/14", "16:00"));
     QVERIFY(h.Open(1, 2014));
-    QVERIFY(!h.screen->lbl_err_time->isVisible());
-    QVERIFY(h.screen->lbl_err_time->text().isEmpty());
+    QVERIFY(!uitest::Find<QLabel>(h.screen, "lbl_err_time")->isVisible());
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lbl_err_time")->text().isEmpty());
+  }
+
+  void noMonthShowsTheLockedMark() {
+    // This system keeps no month locks: the mark stays hidden for every
+    // month the screen opens, the year turn included.
+    ScreenHarness h;
+    for (auto [month, year] : {std::pair{1, 2014}, std::pair{12, 1999}, std::pair{1, 2000}}) {
+      QVERIFY(h.Open(month, year));
+      QVERIFY2(uitest::Find<QLabel>(h.screen, "lblHodeshNaul")->isHidden(), qPrintable(QString::number(month)));
+      QVERIFY(!h.screen->View().totals.monthLocked);
+    }
   }
 
   void projectColoursFollowTheModel() {
@@ -357,7 +395,7 @@ class ReportScreenTest : public QObject {
     QVERIFY(h.Open(1, 2014, 1, 3));
     const TotalsPanel& totals = h.screen->View().totals;
     QVERIFY2(totals.absence.rows.size() == 6, "the month lists four report kinds");
-    QTableWidget* absence = h.screen->sg_worker_monthly_divuhim_tbl;
+    QTableWidget* absence = uitest::Find<QTableWidget>(h.screen, "sg_worker_monthly_divuhim_tbl");
     QCOMPARE(absence->rowCount(), 6);
     for (int r = 0; r < 6; ++r)
       for (int c = 0; c < 2; ++c) QCOMPARE(absence->item(r, c)->text(), Q(totals.absence.rows[size_t(r)][size_t(c)]));
@@ -366,13 +404,13 @@ class ReportScreenTest : public QObject {
     QCOMPARE(absence->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(absence->verticalScrollBar()->isVisible());
     // The wage labels as the model has them.
-    QCOMPARE(h.screen->lblNameSaharLeshaYomi->isVisible(), totals.wageLabels.visible);
-    QCOMPARE(h.screen->lblSaharLeshaYomi->isVisible(), totals.wageLabels.visible);
-    QCOMPARE(h.screen->lblNameSaharLeshaYomi->text(), Q(totals.wageLabels.caption));
-    QCOMPARE(h.screen->lblSaharLeshaYomi->text(), Q(totals.wageLabels.value));
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblNameSaharLeshaYomi")->isVisible(), totals.wageLabels.visible);
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblSaharLeshaYomi")->isVisible(), totals.wageLabels.visible);
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblNameSaharLeshaYomi")->text(), Q(totals.wageLabels.caption));
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblSaharLeshaYomi")->text(), Q(totals.wageLabels.value));
     // The fixed remark shows on the large screen.
-    QVERIFY(h.screen->lblWorkerFixedRemark->isVisible());
-    QCOMPARE(h.screen->lblWorkerFixedRemark->text(), QString("עובד במשמרות"));
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lblWorkerFixedRemark")->isVisible());
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblWorkerFixedRemark")->text(), QString("עובד במשמרות"));
     uitest::Screenshot(*h.screen, "report_screen_totals");
   }
 
@@ -397,30 +435,30 @@ class ReportScreenTest : public QObject {
     h.fx.Worker(1).ShowWage(false).HourlyWage(Money(40)).DailyWage(Money(300)).FixedRemark("הערה");
     h.fx.Punch(P('B', "05/01/14", "08:00")).Punch(P('E', "05/01/14", "20:00"));
     QVERIFY(h.Open(1, 2014, 1, 0));
-    QVERIFY(!h.screen->lblNameSaharLeshaYomi->isVisible());
-    QVERIFY(!h.screen->lblSaharLeshaYomi->isVisible());
+    QVERIFY(!uitest::Find<QLabel>(h.screen, "lblNameSaharLeshaYomi")->isVisible());
+    QVERIFY(!uitest::Find<QLabel>(h.screen, "lblSaharLeshaYomi")->isVisible());
     // On the smallest screen class the fixed remark stays hidden.
-    QVERIFY(!h.screen->lblWorkerFixedRemark->isVisible());
-    QVERIFY(h.screen->lblWorkerFixedRemark->text().isEmpty());
+    QVERIFY(!uitest::Find<QLabel>(h.screen, "lblWorkerFixedRemark")->isVisible());
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lblWorkerFixedRemark")->text().isEmpty());
   }
 
   void viewOnlyWorkerHasNoReportButtonNorF6() {
     ScreenHarness h;
     QVERIFY(h.Open(1, 2014, 2));
-    QVERIFY(!h.screen->btnChooseReport->isVisible());
-    QVERIFY(!h.screen->lblF6Key->isVisible());
-    QVERIFY(h.screen->btn_print_specific_worker->isVisible());
-    QVERIFY(h.screen->btnExit1->isVisible());
-    QVERIFY(h.screen->lblLegendPhone->isVisible());
-    QCOMPARE(h.screen->btn_print_specific_worker->text(), QString("הד&פסה"));
-    QCOMPARE(h.screen->btnExit1->text(), QString("י&ציאה"));
+    QVERIFY(!uitest::Find<QPushButton>(h.screen, "btnChooseReport")->isVisible());
+    QVERIFY(!uitest::Find<QLabel>(h.screen, "lblF6Key")->isVisible());
+    QVERIFY(uitest::Find<QPushButton>(h.screen, "btn_print_specific_worker")->isVisible());
+    QVERIFY(uitest::Find<QPushButton>(h.screen, "btnExit1")->isVisible());
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lblLegendPhone")->isVisible());
+    QCOMPARE(uitest::Find<QPushButton>(h.screen, "btn_print_specific_worker")->text(), QString("הד&פסה"));
+    QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->text(), QString("י&ציאה"));
     // The same screen opened for a worker who may update shows both.
     h.session.CurrentWorker = 1;
     h.screen->PrepareOpen(false);
-    QVERIFY(h.screen->btnChooseReport->isVisible());
-    QVERIFY(h.screen->lblF6Key->isVisible());
-    QCOMPARE(h.screen->btnChooseReport->text(), QString("דיווח היעדרות"));
-    QCOMPARE(h.screen->lblF6Key->text(), QString("F6-הערה ליום"));
+    QVERIFY(uitest::Find<QPushButton>(h.screen, "btnChooseReport")->isVisible());
+    QVERIFY(uitest::Find<QLabel>(h.screen, "lblF6Key")->isVisible());
+    QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnChooseReport")->text(), QString("דיווח היעדרות"));
+    QCOMPARE(uitest::Find<QLabel>(h.screen, "lblF6Key")->text(), QString("F6-הערה ליום"));
   }
 
   // ---- sizes ----
@@ -461,15 +499,15 @@ class ReportScreenTest : public QObject {
       QCOMPARE(h.Grid()->columnWidth(0), kGridColumnWidths[0] + c.columnDelta);
       QCOMPARE(h.Grid()->verticalHeader()->defaultSectionSize(), c.rowHeight);
       // The buttons stand in their column on the right, as wide as each other.
-      QCOMPARE(h.screen->btnExit1->x(), h.screen->width() - 132);
-      QCOMPARE(h.screen->btnUndo->x(), h.screen->width() - 132);
-      QCOMPARE(h.screen->btn_print_specific_worker->y(), 330);
-      QCOMPARE(h.screen->btnExit1->y(), 365);
-      QCOMPARE(h.screen->btnChooseReport->y(), 50);
+      QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->x(), h.screen->width() - 132);
+      QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnUndo")->x(), h.screen->width() - 132);
+      QCOMPARE(uitest::Find<QPushButton>(h.screen, "btn_print_specific_worker")->y(), 330);
+      QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->y(), 365);
+      QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnChooseReport")->y(), 50);
       // Nothing overlaps the grid or leaves the window.
-      for (QWidget* w : {static_cast<QWidget*>(h.screen->cbDate), static_cast<QWidget*>(h.screen->btnExit1),
-                         static_cast<QWidget*>(h.screen->sg_worker_monthly_divuhim_tbl),
-                         static_cast<QWidget*>(h.screen->lbl_err_time), static_cast<QWidget*>(h.screen->lblF6Key)}) {
+      for (QWidget* w : {static_cast<QWidget*>(uitest::Find<QComboBox>(h.screen, "cbDate")), static_cast<QWidget*>(uitest::Find<QPushButton>(h.screen, "btnExit1")),
+                         static_cast<QWidget*>(uitest::Find<QTableWidget>(h.screen, "sg_worker_monthly_divuhim_tbl")),
+                         static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lbl_err_time")), static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lblF6Key"))}) {
         QVERIFY2(!w->geometry().intersects(h.Grid()->geometry()), qPrintable(w->objectName()));
         QVERIFY2(h.screen->rect().contains(w->geometry()), qPrintable(w->objectName()));
       }
@@ -511,23 +549,23 @@ class ReportScreenTest : public QObject {
   void monthComboOffersTheMonthsAroundToday() {
     ScreenHarness h;
     QVERIFY(h.Open(12, 2013));
-    QComboBox* combo = h.screen->cbDate;
+    QComboBox* combo = uitest::Find<QComboBox>(h.screen, "cbDate");
     QCOMPARE(combo->count(), 4);
     QCOMPARE(combo->itemText(0), QString("11/2013 נובמבר"));
     QCOMPARE(combo->itemText(1), QString("12/2013 דצמבר"));
     QCOMPARE(combo->itemText(2), QString("01/2014 ינואר"));
     QCOMPARE(combo->itemText(3), QString("02/2014 פברואר"));
     QCOMPARE(combo->currentIndex(), 1);
-    QCOMPARE(h.screen->cb_month_from->currentIndex(), 11);
-    QCOMPARE(h.screen->cb_month_from->itemText(0), QString("01_ינואר"));
-    QCOMPARE(h.screen->SpinEditYear->value(), 2013);
-    QCOMPARE(h.screen->me_day_from->text(), QString("01"));
+    QCOMPARE(uitest::Find<QComboBox>(h.screen, "cb_month_from")->currentIndex(), 11);
+    QCOMPARE(uitest::Find<QComboBox>(h.screen, "cb_month_from")->itemText(0), QString("01_ינואר"));
+    QCOMPARE(uitest::Find<QSpinBox>(h.screen, "SpinEditYear")->value(), 2013);
+    QCOMPARE(uitest::Find<QLineEdit>(h.screen, "me_day_from")->text(), QString("01"));
     // Filling the controls did not load the month a second time.
     QCOMPARE(h.shown, 1);
     // A month that is not among the four leaves the previous month selected.
     ScreenHarness other;
     QVERIFY(other.Open(6, 2013));
-    QCOMPARE(other.screen->cbDate->currentIndex(), 1);
+    QCOMPARE(uitest::Find<QComboBox>(other.screen, "cbDate")->currentIndex(), 1);
   }
 
   void choosingAMonthShowsIt() {
@@ -541,17 +579,17 @@ class ReportScreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(h.screen.get()));
     h.WriteMarker("0099");
     const int before = h.shown;
-    h.screen->cbDate->setFocus();
-    QTest::keyClick(h.screen->cbDate, Qt::Key_Up);  // 12/2013
-    QTest::keyClick(h.screen->cbDate, Qt::Key_Up);  // 11/2013
+    uitest::Find<QComboBox>(h.screen, "cbDate")->setFocus();
+    QTest::keyClick(uitest::Find<QComboBox>(h.screen, "cbDate"), Qt::Key_Up);  // 12/2013
+    QTest::keyClick(uitest::Find<QComboBox>(h.screen, "cbDate"), Qt::Key_Up);  // 11/2013
     QCOMPARE(h.shown, before + 2);
-    QCOMPARE(h.screen->cbDate->currentIndex(), 0);
+    QCOMPARE(uitest::Find<QComboBox>(h.screen, "cbDate")->currentIndex(), 0);
     QCOMPARE(h.session.ChosenMonth, 11);
     QCOMPARE(h.session.ChosenYear, 13);
     QCOMPARE(QString::fromStdString(h.session.period.start), QString("01/11/13"));
     QCOMPARE(QString::fromStdString(h.session.period.end), QString("30/11/13"));
-    QCOMPARE(h.screen->cb_month_from->currentIndex(), 10);
-    QCOMPARE(h.screen->SpinEditYear->value(), 2013);
+    QCOMPARE(uitest::Find<QComboBox>(h.screen, "cb_month_from")->currentIndex(), 10);
+    QCOMPARE(uitest::Find<QSpinBox>(h.screen, "SpinEditYear")->value(), 2013);
     // November 2013 starts on a Friday; the 4th is a Monday on row 5.
     QCOMPARE(h.Cell(1, 1), QString("[01/11] ו"));
     QCOMPARE(h.Cell(5, 2), QString("07:15"));
@@ -563,10 +601,55 @@ class ReportScreenTest : public QObject {
     // The refresh is rearmed: every marker deleted, the timer running.
     QVERIFY(!fs::exists(h.Marker("0099")));
     QVERIFY(!fs::exists(h.Marker("0007")));
-    QVERIFY(h.screen->AutoRefreshTimer->isActive());
+    QVERIFY(uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive());
   }
 
   // ---- the automatic refresh ----
+
+  void loadErrorIsShownOnceAndAgainAfterAGoodLoad() {
+    ScreenHarness h;
+    ThrowingFiles files;
+    h.session.files = &files;
+    h.fx.Punch(P('B', "10/01/14", "08:00"));
+    files.failing = true;
+    QVERIFY(h.Open(1, 2014));
+    const QString message = DialogText(std::string(kMonthErrorsCaption) + "\r\ndisk gone");
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{message});
+    QVERIFY(h.screen->isEnabled());
+    // The same failure on the next load (the automatic refresh) is not repeated.
+    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 1);
+    // A good load shows the month; a new failure is told again.
+    files.failing = false;
+    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    QCOMPARE(h.Cell(RowOfJanuaryDay(10), 2), QString("08:00"));
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 1);
+    files.failing = true;
+    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), (QStringList{message, message}));
+  }
+
+  void coreFailureInASlotIsShownAndTheScreenGoesOn() {
+    ScreenHarness h;
+    ThrowingFiles files;
+    h.session.files = &files;
+    h.fx.Set().AutoRefresh(true);
+    QVERIFY(h.Open(1, 2014));
+    h.screen->RearmAutoRefresh();
+    files.failing = true;
+    // The refresh tick asks for the worker's marker: the core throws.
+    QTimer* timer = uitest::Find<QTimer>(h.screen, "AutoRefreshTimer");
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{DialogText(SlotFailureText("disk gone"))});
+    QVERIFY(h.screen->isVisible());
+    QVERIFY(h.screen->isEnabled());
+    // Once the files answer again the screen works as before.
+    files.failing = false;
+    h.fx.Punch(P('B', "10/01/14", "08:00"));
+    h.WriteMarker("0007");
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    QCOMPARE(h.Cell(RowOfJanuaryDay(10), 2), QString("08:00"));
+  }
 
   void refreshReloadsOnTheWorkersMarker() {
     struct Case {
@@ -588,8 +671,8 @@ class ReportScreenTest : public QObject {
       h.fx.Punch(P('B', "10/01/14", "08:00"));
       QVERIFY(h.Open(1, 2014));
       h.screen->RearmAutoRefresh();
-      QVERIFY2(h.screen->AutoRefreshTimer->isActive(), c.what);
-      QCOMPARE(h.screen->AutoRefreshTimer->interval(), 5000);
+      QVERIFY2(uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive(), c.what);
+      QCOMPARE(uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->interval(), 5000);
       // Stand on a later row: a reload of the same month keeps it.
       h.Grid()->setCurrentCell(RowOfJanuaryDay(20) - 1, 5);
       // New clock data arrive, then the main program's marker.
@@ -601,7 +684,7 @@ class ReportScreenTest : public QObject {
       QVERIFY2(h.shown == before + (c.reloads ? 1 : 0), c.what);
       QCOMPARE(h.Cell(RowOfJanuaryDay(10), 3), c.reloads ? QString("17:45") : QString("-"));
       if (!c.marker.empty()) QVERIFY2(fs::exists(h.Marker(c.marker)) == !c.reloads, c.what);
-      QVERIFY2(h.screen->AutoRefreshTimer->isActive(), c.what);
+      QVERIFY2(uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive(), c.what);
       if (c.reloads) {
         QCOMPARE(h.screen->CurrentGridRow(), RowOfJanuaryDay(20));
         QCOMPARE(h.screen->CurrentGridColumn(), 5);
@@ -623,7 +706,7 @@ class ReportScreenTest : public QObject {
     QVERIFY(!fs::exists(h.Marker("0099")));
     QVERIFY(!fs::exists(h.Marker("12345")));
     QVERIFY(fs::exists(h.fx.Dir() / "keep.upd"));
-    QVERIFY(!h.screen->AutoRefreshTimer->isActive());
+    QVERIFY(!uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive());
 
     // The same with the setting on: deleted, and the timer runs.
     ScreenHarness on;
@@ -632,7 +715,7 @@ class ReportScreenTest : public QObject {
     on.WriteMarker("0008");
     QApplication::sendEvent(on.screen.get(), &activate);
     QVERIFY(!fs::exists(on.Marker("0008")));
-    QVERIFY(on.screen->AutoRefreshTimer->isActive());
+    QVERIFY(uitest::Find<QTimer>(on.screen, "AutoRefreshTimer")->isActive());
   }
 
   void nothingStartsASecondLoadWhileTheMonthLoads() {
@@ -654,10 +737,10 @@ class ReportScreenTest : public QObject {
       guarded = guarded && h.screen->EventGuard();
       // A tick, a month key and a change of the hidden month control arrive now.
       h.screen->AutoRefreshTimerTimer();
-      QTest::keyClick(h.screen->cbDate, Qt::Key_Up);
+      QTest::keyClick(uitest::Find<QComboBox>(h.screen, "cbDate"), Qt::Key_Up);
       h.screen->cbDateChange();
       h.screen->cb_month_fromChange();
-      h.screen->cb_month_from->setCurrentIndex(5);
+      uitest::Find<QComboBox>(h.screen, "cb_month_from")->setCurrentIndex(5);
       QCoreApplication::processEvents();
     };
     const int before = h.shown;
@@ -698,10 +781,10 @@ class ReportScreenTest : public QObject {
     h.fx.Set().AutoRefresh(true);
     QVERIFY(h.Open(1, 2014));
     h.screen->RearmAutoRefresh();
-    QVERIFY(h.screen->AutoRefreshTimer->isActive());
-    QTest::mouseClick(h.screen->btnExit1, Qt::LeftButton);
+    QVERIFY(uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive());
+    QTest::mouseClick(uitest::Find<QPushButton>(h.screen, "btnExit1"), Qt::LeftButton);
     QVERIFY(!h.screen->isVisible());
-    QVERIFY(!h.screen->AutoRefreshTimer->isActive());
+    QVERIFY(!uitest::Find<QTimer>(h.screen, "AutoRefreshTimer")->isActive());
     QCOMPARE(h.screen->ScreenResult(), 1);
 
     // Closing the window stops the timer and resets the font deltas.
@@ -711,7 +794,7 @@ class ReportScreenTest : public QObject {
     large.screen->RearmAutoRefresh();
     QCOMPARE(large.screen->ColumnDelta(), 9);
     QVERIFY(large.screen->close());
-    QVERIFY(!large.screen->AutoRefreshTimer->isActive());
+    QVERIFY(!uitest::Find<QTimer>(large.screen, "AutoRefreshTimer")->isActive());
     QCOMPARE(large.screen->ColumnDelta(), 0);
     QCOMPARE(large.screen->RowDelta(), 0);
   }
@@ -764,10 +847,10 @@ class ReportScreenTest : public QObject {
           waited = screen->isVisible();
           row = screen->CurrentGridRow();
           column = screen->CurrentGridColumn();
-          dayText = screen->sg_file_list->item(row - 1, 1)->text();
+          dayText = uitest::Find<QTableWidget>(screen, "sg_file_list")->item(row - 1, 1)->text();
           saved = screen->SavedGridPosition();
           focus = screen->focusWidget();
-          QTest::mouseClick(screen->btnExit1, Qt::LeftButton);
+          QTest::mouseClick(uitest::Find<QPushButton>(screen, "btnExit1"), Qt::LeftButton);
         },
         Qt::QueuedConnection);
     program.OpenMonthView(1, 2014);  // returns once the screen is left
@@ -778,7 +861,7 @@ class ReportScreenTest : public QObject {
     QCOMPARE(dayText, QString("[15/01] ד"));
     QCOMPARE(saved.row, 17);
     QCOMPARE(saved.col, 2);
-    QCOMPARE(focus, static_cast<QWidget*>(screen->sg_file_list));
+    QCOMPARE(focus, static_cast<QWidget*>(uitest::Find<QTableWidget>(screen, "sg_file_list")));
     QVERIFY(!screen->isVisible());
     QVERIFY(!program.session().ExitRequested);
   }

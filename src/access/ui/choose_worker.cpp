@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/ui/modal_hooks.h"
 #include "store/bytes.h"
+#include "widgets/modal_hooks.h"
+#include "widgets/qt_colour.h"
+#include "widgets/slot_guard.h"
 
 namespace dz {
 
@@ -19,8 +21,6 @@ namespace {
 constexpr int kSortCodeWidth = 78;
 constexpr int kNameWidth = 187;
 const QColor kMarkColour(255, 255, 128);
-
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 bool IsLargeScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -100,9 +100,9 @@ Tform_choose_worker::Tform_choose_worker(Session& session, Dialogs& dialogs, Pla
   setMouseTracking(true);
   if (largeScreen_) resize(sizeHint() + QSize(30, 88));
 
-  connect(btn_selected, &QPushButton::clicked, this, &Tform_choose_worker::btn_selectedClick);
+  connect(btn_selected, &QPushButton::clicked, this, Guarded([this] { btn_selectedClick(); }));
   connect(btnExit1, &QPushButton::clicked, this, &Tform_choose_worker::btnExit1Click);
-  connect(sg_workers_params, &QTableWidget::cellDoubleClicked, this, [this] { btn_selectedClick(); });
+  connect(sg_workers_params, &QTableWidget::cellDoubleClicked, this, Guarded([this] { btn_selectedClick(); }));
   connect(edSearch, &QLineEdit::textChanged, this, [this] {
     Search(+1, true);
     MarkResults();

@@ -12,7 +12,7 @@
 
 #include "access/eligible.h"
 #include "report/session.h"
-#include "shell/dialogs.h"
+#include "session/dialogs.h"
 #include "shell/platform.h"
 
 namespace dz {

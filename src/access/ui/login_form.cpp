@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "shell/ui/modal_hooks.h"
+#include "widgets/modal_hooks.h"
+#include "widgets/slot_guard.h"
 
 namespace dz {
 
@@ -71,9 +72,9 @@ TLogin_Form::TLogin_Form(LoginContext& context, QWidget* parent) : QDialog(paren
   Timer10Min->setInterval(kIdleMilliseconds);
   Timer10Min->start();
 
-  connect(OKBtn, &QPushButton::clicked, this, &TLogin_Form::OKBtnClick);
+  connect(OKBtn, &QPushButton::clicked, this, Guarded([this] { OKBtnClick(); }));
   connect(CancelBtn, &QPushButton::clicked, this, &TLogin_Form::CancelBtnClick);
-  connect(btnBharMreshimatHaovdim, &QPushButton::clicked, this, &TLogin_Form::btnBharMreshimatHaovdimClick);
+  connect(btnBharMreshimatHaovdim, &QPushButton::clicked, this, Guarded([this] { btnBharMreshimatHaovdimClick(); }));
   connect(Timer10Min, &QTimer::timeout, this, &TLogin_Form::Timer10MinTimer);
 
   installEventFilter(this);
@@ -165,7 +166,7 @@ void TLogin_Form::OKBtnClick() {
   switch (check.outcome) {
     case PasswordOutcome::Accepted:
       ctx_.config.LastLoginNumber = LoginNumberOf(s.settings, s.CurrentWorker);
-      WriteRemoteIni(ctx_.config, false);
+      if (!WriteRemoteIni(ctx_.config, false)) ctx_.dialogs.ShowOk(RemoteIniNotWrittenText(ctx_.config));
       ChooseMonthAndOpen();
       return;
     case PasswordOutcome::WrongFinal:

@@ -13,7 +13,7 @@
 #include "access/ui/choose_worker.h"
 #include "report/session.h"
 #include "report/ui/month_picker.h"
-#include "shell/dialogs.h"
+#include "session/dialogs.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
 

@@ -8,11 +8,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "widgets/qt_colour.h"
+
 namespace dz {
 
 namespace {
-
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 constexpr int kFirstTimeColumn = 2;
 constexpr int kLastTimeColumn = 7;

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "shell/ui/modal_hooks.h"
+#include "widgets/modal_hooks.h"
+#include "widgets/slot_guard.h"
 
 namespace dz {
 
@@ -46,7 +47,7 @@ Tform_get_month_year::Tform_get_month_year(Session& session, QWidget* parent)
   layout->addLayout(buttons);
   setMinimumWidth(240);
 
-  connect(btn_select, &QPushButton::clicked, this, &Tform_get_month_year::btn_selectClick);
+  connect(btn_select, &QPushButton::clicked, this, Guarded([this] { btn_selectClick(); }));
   connect(btnBack, &QPushButton::clicked, this, &Tform_get_month_year::btnBackClick);
 }
 

@@ -15,6 +15,8 @@
 #include "report/ui/month_painter.h"
 #include "store/bytes.h"
 #include "store/tx_index.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/slot_guard.h"
 
 namespace dz {
 
@@ -227,10 +229,10 @@ void Tform_browse_specific_worker::CreateControls() {
   AutoRefreshTimer->setObjectName("AutoRefreshTimer");
   AutoRefreshTimer->setInterval(kAutoRefreshMilliseconds);
 
-  connect(cbDate, &QComboBox::activated, this, &Tform_browse_specific_worker::cbDateChange);
-  connect(cb_month_from, &QComboBox::currentIndexChanged, this, &Tform_browse_specific_worker::cb_month_fromChange);
-  connect(SpinEditYear, &QSpinBox::valueChanged, this, &Tform_browse_specific_worker::SpinEditYearChange);
-  connect(AutoRefreshTimer, &QTimer::timeout, this, &Tform_browse_specific_worker::AutoRefreshTimerTimer);
+  connect(cbDate, &QComboBox::activated, this, Guarded([this] { cbDateChange(); }));
+  connect(cb_month_from, &QComboBox::currentIndexChanged, this, Guarded([this] { cb_month_fromChange(); }));
+  connect(SpinEditYear, &QSpinBox::valueChanged, this, Guarded([this] { SpinEditYearChange(); }));
+  connect(AutoRefreshTimer, &QTimer::timeout, this, Guarded([this] { AutoRefreshTimerTimer(); }));
   connect(btnExit1, &QPushButton::clicked, this, &Tform_browse_specific_worker::btnExit1Click);
 }
 
@@ -428,8 +430,8 @@ void Tform_browse_specific_worker::ShowWorkerMonth(bool firstOpen, bool keepCorr
 
   MonthView view = dz::ShowWorkerMonth(session_, firstOpen, keepCorrections, periodEnd, periodStart);
   const bool shown = view.shown;
+  const std::vector<std::string> errors = view.errors;
   if (shown) {
-    for (const std::string& error : view.errors) std::fprintf(stderr, "%s\n", error.c_str());
     const bool samePeriod = view.period.start == shownStart;
     view_ = std::move(view);
     PaintView(samePeriod, keepRow, keepColumn, keepScroll);
@@ -439,7 +441,23 @@ void Tform_browse_specific_worker::ShowWorkerMonth(bool firstOpen, bool keepCorr
   viewBusy_ = false;
   if (!lblWorkerFixedRemark->isHidden()) lblWorkerFixedRemark->setText(Q(view_.totals.fixedRemark));
   setEnabled(true);
+  ReportLoadErrors(errors);
   if (shown) emit monthShown();
+}
+
+// What stopped the load or the calculation reaches the user once: the
+// automatic refresh does not repeat a message already shown.
+void Tform_browse_specific_worker::ReportLoadErrors(const std::vector<std::string>& errors) {
+  if (errors.empty()) {
+    lastErrors_.clear();
+    return;
+  }
+  std::string text = kMonthErrorsCaption;
+  for (const std::string& error : errors) text += "\r\n" + error;
+  if (text == lastErrors_) return;
+  lastErrors_ = text;
+  for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+  QtDialogs().ShowOk(text);
 }
 
 void Tform_browse_specific_worker::PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "report/month_view.h"
 #include "report/period.h"
@@ -27,6 +28,10 @@ namespace dz {
 
 // Interval of the automatic refresh.
 constexpr int kAutoRefreshMilliseconds = 5000;
+
+// The first line of the message that shows what stopped the load or the
+// calculation of a month (one line per error follows).
+inline constexpr const char* kMonthErrorsCaption = "החודש לא נטען או לא חושב במלואו:";
 
 class Tform_browse_specific_worker : public QWidget {
   Q_OBJECT
@@ -146,6 +151,7 @@ class Tform_browse_specific_worker : public QWidget {
   void ApplyGridMetrics();
   void LayOutTopStrip();
   void PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll);
+  void ReportLoadErrors(const std::vector<std::string>& errors);
   void PaintTotals();
   void LoadChosenMonth();
   void RestartIdle();
@@ -155,6 +161,7 @@ class Tform_browse_specific_worker : public QWidget {
   std::array<MonthChoice, 4> choices_{};
   GridPosition gridPosition_;
   bool viewBusy_ = false;
+  std::string lastErrors_;  // the load errors last shown to the user
   bool eventGuard_ = false;
   int screenResult_ = 1;
   int screenClass_ = 0;

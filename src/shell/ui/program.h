@@ -17,8 +17,8 @@
 #include "report/ui/month_window.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
-#include "shell/ui/message_dialogs.h"
 #include "shell/ui/single_instance.h"
+#include "widgets/message_dialogs.h"
 
 namespace dz {
 

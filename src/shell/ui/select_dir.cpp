@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/remote_ini.h"
-#include "shell/ui/modal_hooks.h"
+#include "widgets/modal_hooks.h"
 
 namespace dz {
 
@@ -46,6 +46,7 @@ TfrmSelectDir::TfrmSelectDir(QWidget* parent) : QDialog(parent) {
   resize(460, 440);
 
   model = new QFileSystemModel(this);
+  model->setObjectName("DirectoryModel");
   model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
   model->setRootPath(QString());
 

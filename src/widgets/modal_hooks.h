@@ -35,6 +35,8 @@ class ModalHooks {
   static bool TestMode();
   static void SetNext(const QString& objectName, Hook hook);
   static bool HasPending(const QString& objectName);
+  // The object names whose hooks were set but never used, once per hook.
+  static QStringList PendingNames();
   static void ClearPending();
   static const std::vector<Run>& Runs();
   static QStringList TextsOf(const QString& objectName);

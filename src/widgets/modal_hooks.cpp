@@ -1,4 +1,4 @@
-#include "shell/ui/modal_hooks.h"
+#include "widgets/modal_hooks.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -63,6 +63,13 @@ void ModalHooks::SetNext(const QString& objectName, Hook hook) { Pending()[objec
 bool ModalHooks::HasPending(const QString& objectName) {
   auto it = Pending().find(objectName);
   return it != Pending().end() && !it->second.empty();
+}
+
+QStringList ModalHooks::PendingNames() {
+  QStringList names;
+  for (const auto& [name, hooks] : Pending())
+    for (size_t i = 0; i < hooks.size(); ++i) names << name;
+  return names;
 }
 
 void ModalHooks::ClearPending() { Pending().clear(); }

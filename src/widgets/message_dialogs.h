@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <string>
 
-#include "shell/dialogs.h"
+#include "session/dialogs.h"
 
 namespace dz {
 

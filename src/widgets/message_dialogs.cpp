@@ -1,4 +1,4 @@
-#include "shell/ui/message_dialogs.h"
+#include "widgets/message_dialogs.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "report/colours.h"
-#include "shell/ui/modal_hooks.h"
+#include "widgets/modal_hooks.h"
+#include "widgets/qt_colour.h"
 
 namespace dz {
 
@@ -16,11 +16,6 @@ namespace {
 constexpr uint32_t kPanelFrom = 16640730;
 constexpr uint32_t kPanelTo = 14986888;
 constexpr int kDesignTimerInterval = 1800;
-
-QColor ColourOf(uint32_t stored) {
-  Rgb c = RgbOfStored(stored);
-  return QColor(c.r, c.g, c.b);
-}
 
 QLabel* MessageLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -78,8 +73,8 @@ GradientPanel::GradientPanel(QWidget* parent) : QWidget(parent) {}
 void GradientPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, ColourOf(kPanelFrom));
-  g.setColorAt(1, ColourOf(kPanelTo));
+  g.setColorAt(0, ToQColor(kPanelFrom));
+  g.setColorAt(1, ToQColor(kPanelTo));
   p.fillRect(rect(), g);
 }
 

@@ -1,27 +1,13 @@
-// The program's three message dialogs as seen from the logic: an OK message,
-// a yes/no question and a message that closes itself after a time. The
-// window layer implements this interface; tests use RecordingDialogs.
-// Texts are UTF-8; a CR LF or a single CR is a line break.
+// Dialogs for tests of the logic: no window at all.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
-namespace dz {
+#include "session/dialogs.h"
 
-class Dialogs {
- public:
-  virtual ~Dialogs() = default;
-  // Shows `text` with a "continue" button; returns when it is closed.
-  virtual void ShowOk(const std::string& text) = 0;
-  // Asks a yes/no question; closing the window answers no.
-  virtual bool AskYesNo(const std::string& text) = 0;
-  // Shows two lines and closes after `milliseconds` (or earlier by the user).
-  virtual void ShowTimed(const std::string& line1, const std::string& line2, int milliseconds) = 0;
-  // The system beep that goes with some refusals.
-  virtual void Beep() {}
-};
+namespace dz {
 
 // Answers without any window: records every message and answers questions
 // from a queue (no when the queue is empty).
