@@ -66,7 +66,7 @@ struct LoginHarness {
     chooser->restartIdle = [this] { ++idleRestarts; };
     picker = std::make_unique<Tform_get_month_year>(session);
     ctx = std::make_unique<LoginContext>(LoginContext{
-        session, config, dialogs, platform, *chooser, *picker,
+        session, config, dialogs, platform, *chooser, [this] { return picker->ShowMonthPicker(); },
         [this](int m, int y) { opened.emplace_back(m, y); }, [this] { ++reportCloses; }, [this] { ++mainCloses; },
         [this] {
           ++terminations;

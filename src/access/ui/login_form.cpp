@@ -184,7 +184,7 @@ void TLogin_Form::OKBtnClick() {
 }
 
 void TLogin_Form::ChooseMonthAndOpen() {
-  if (!ctx_.picker.ShowMonthPicker()) {
+  if (!ctx_.chooseMonth || !ctx_.chooseMonth()) {
     EditPassword->clear();
     EditPassword->setFocus();
     return;

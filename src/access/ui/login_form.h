@@ -12,7 +12,6 @@
 #include "access/eligible.h"
 #include "access/ui/choose_worker.h"
 #include "report/session.h"
-#include "report/ui/month_picker.h"
 #include "session/dialogs.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
@@ -31,7 +30,9 @@ struct LoginContext {
   Dialogs& dialogs;
   Platform& platform;
   Tform_choose_worker& chooser;
-  Tform_get_month_year& picker;
+  // Runs the month picker; true when a month was chosen (the program passes
+  // the report's picker, so the login needs no other window folder).
+  std::function<bool()> chooseMonth;
   // Opens the report screen on a month and returns when it has been left.
   std::function<void(int month, int year)> openMonthView;
   // Closes the report screen (the inactivity timer).

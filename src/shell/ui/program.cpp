@@ -55,7 +55,8 @@ void Program::CreateWindows() {
   picker_ = std::make_unique<Tform_get_month_year>(session_);
   picker_->enableMainWindow = [this] { EnableMainWindow(); };
 
-  login_ = std::make_unique<LoginContext>(LoginContext{session_, config_, dialogs_, platform_, *chooser_, *picker_,
+  login_ = std::make_unique<LoginContext>(LoginContext{session_, config_, dialogs_, platform_, *chooser_,
+                                                       [this] { return picker_->ShowMonthPicker(); },
                                                        [this](int m, int y) { OpenMonthView(m, y); },
                                                        [this] { report_->close(); },
                                                        [this] { main_->close(); },
