@@ -2,9 +2,11 @@
 // remote.ini beside the executable says where the data directory is.
 #include <QApplication>
 #include <QFile>
+#include <cstdlib>
 #include <filesystem>
 
 #include "shell/ui/program.h"
+#include "widgets/slot_guard.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,6 +14,11 @@ int main(int argc, char** argv) {
   options.executableDir = std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
   std::error_code ec;
   options.workingDir = std::filesystem::current_path(ec);
-  dz::Program program(std::move(options));
-  return program.Run();
+  // What the core throws past the windows is shown before the program ends.
+  int status = EXIT_FAILURE;
+  dz::RunGuarded([&] {
+    dz::Program program(std::move(options));
+    status = program.Run();
+  });
+  return status;
 }
