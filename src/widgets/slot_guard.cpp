@@ -20,8 +20,7 @@ bool RunGuarded(const std::function<void()>& work) {
     return true;
   } catch (const std::exception& e) {
     what = e.what();
-  } catch (...) {
-  }
+  } catch (...) {}
   QtDialogs().ShowOk(SlotFailureText(what));
   return false;
 }

@@ -317,14 +317,21 @@ TEST(Values, MonthLockLookupStaysInsideItsTable) {
     int startDay;
   };
   const Case cases[] = {
-      {1, 1, "", false, 1},      {100, 12, "", false, 1},   {0, 5, "", false, 1},
-      {101, 5, "", false, 1},    {5, 0, "", false, 1},      {5, 13, "", false, 1},
-      {0, 0, "15/01/01", true, 21},  // steps back into December of year 00
-      {0, 0, "15/01/00", true, 21},  // steps back before the table
-      {0, 0, "31/12/99", true, 1},   {0, 0, "garbage", true, 21}, {0, 0, "", true, 21},
+      {1, 1, "", false, 1},           // the first entry
+      {100, 12, "", false, 1},        // the last entry
+      {0, 5, "", false, 1},           // before and after the years
+      {101, 5, "", false, 1},
+      {5, 0, "", false, 1},           // before and after the months
+      {5, 13, "", false, 1},
+      {0, 0, "15/01/01", true, 21},   // steps back into December of year 00
+      {0, 0, "15/01/00", true, 21},   // steps back before the table
+      {0, 0, "31/12/99", true, 1},
+      {0, 0, "garbage", true, 21},
+      {0, 0, "", true, 21},
   };
   for (const Case& c : cases)
-    EXPECT_FALSE(IsMonthLocked(c.year, c.month, c.date, c.byDate, c.startDay)) << c.year << "/" << c.month << " " << c.date;
+    EXPECT_FALSE(IsMonthLocked(c.year, c.month, c.date, c.byDate, c.startDay))
+        << c.year << "/" << c.month << " " << c.date;
 }
 
 // Arbitrary short texts (digits, separators, Hebrew bytes, controls) never

@@ -151,10 +151,8 @@ class DirChooserTest : public QObject {
     tree->scrollTo(index);
     QRect r = tree->visualRect(index);
     QVERIFY(r.isValid());
-    if (dbl)
-      uitest::DoubleClick(tree->viewport(), r.center());
-    else
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    if (dbl) uitest::DoubleClick(tree->viewport(), r.center());
+    else QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
   }
   QString Good() const { return QDir(root.path()).filePath("good"); }
   QString Bad() const { return QDir(root.path()).filePath("bad"); }

@@ -123,8 +123,7 @@ class LoginTest : public QObject {
       QTest::mouseClick(uitest::Find<QPushButton>(login, "OKBtn"), Qt::LeftButton);
     });
     QVERIFY(RunLogin(*h.ctx));
-    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
-             QStringList{DialogText(RemoteIniNotWrittenText(h.config))});
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{DialogText(RemoteIniNotWrittenText(h.config))});
     QCOMPARE(h.session.CurrentWorker, 1);
     QCOMPARE(h.opened.size(), size_t(1));
   }
@@ -499,7 +498,8 @@ class ChooserTest : public QObject {
       QTest::mouseClick(uitest::Find<QPushButton>(c, "btnSearchBackward"), Qt::LeftButton);
       QCOMPARE(c.SelectedRow(), 3);
       QTest::mouseClick(uitest::Find<QCheckBox>(c, "cbSearchMark"), Qt::LeftButton);
-      QVERIFY(uitest::Find<QTableWidget>(c, "sg_workers_params")->item(0, 1)->background().color() != QColor(Qt::white));
+      QVERIFY(uitest::Find<QTableWidget>(c, "sg_workers_params")->item(0, 1)->background().color() !=
+              QColor(Qt::white));
       QCOMPARE(uitest::Find<QTableWidget>(c, "sg_workers_params")->item(0, 0)->background().color(), QColor(Qt::white));
       QTest::mouseClick(uitest::Find<QPushButton>(c, "btnExit1"), Qt::LeftButton);
     });
@@ -571,7 +571,8 @@ class PickerTest : public QObject {
       QVERIFY(!uitest::Find<QCheckBox>(p, "cbRememberMonth")->isVisible());
       QVERIFY(!uitest::Find<QCheckBox>(p, "cbRememberMonth")->isChecked());
       QVERIFY(!uitest::Find<QPushButton>(p, "btnBack")->isVisible());
-      if (index >= 0) QTest::mouseClick(uitest::Find<QRadioButton>(p, "monthChoice" + QString::number(index)), Qt::LeftButton);
+      if (index >= 0)
+        QTest::mouseClick(uitest::Find<QRadioButton>(p, "monthChoice" + QString::number(index)), Qt::LeftButton);
       uitest::Screenshot(p, "month_picker");
       QTest::keyClick(&p, Qt::Key_Return);  // the default button
     });

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -505,9 +505,11 @@ class ReportScreenTest : public QObject {
       QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->y(), 365);
       QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnChooseReport")->y(), 50);
       // Nothing overlaps the grid or leaves the window.
-      for (QWidget* w : {static_cast<QWidget*>(uitest::Find<QComboBox>(h.screen, "cbDate")), static_cast<QWidget*>(uitest::Find<QPushButton>(h.screen, "btnExit1")),
+      for (QWidget* w : {static_cast<QWidget*>(uitest::Find<QComboBox>(h.screen, "cbDate")),
+                         static_cast<QWidget*>(uitest::Find<QPushButton>(h.screen, "btnExit1")),
                          static_cast<QWidget*>(uitest::Find<QTableWidget>(h.screen, "sg_worker_monthly_divuhim_tbl")),
-                         static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lbl_err_time")), static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lblF6Key"))}) {
+                         static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lbl_err_time")),
+                         static_cast<QWidget*>(uitest::Find<QLabel>(h.screen, "lblF6Key"))}) {
         QVERIFY2(!w->geometry().intersects(h.Grid()->geometry()), qPrintable(w->objectName()));
         QVERIFY2(h.screen->rect().contains(w->geometry()), qPrintable(w->objectName()));
       }

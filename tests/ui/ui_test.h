@@ -90,12 +90,11 @@ void Screenshot(QWidget& widget, const QString& name);
 
 // Fails the current test when a modal hook set during it was never used
 // (the window it answers was not shown); clears the hooks either way.
-#define DZ_VERIFY_HOOKS_USED()                                                                   \
-  do {                                                                                           \
-    const QStringList unused = ::dz::ModalHooks::PendingNames();                                 \
-    ::dz::ModalHooks::ClearPending();                                                            \
-    QVERIFY2(unused.isEmpty(), qPrintable("a modal window that was answered was never shown: " + \
-                                          unused.join(", ")));                                   \
+#define DZ_VERIFY_HOOKS_USED()                                                                                        \
+  do {                                                                                                                \
+    const QStringList unused = ::dz::ModalHooks::PendingNames();                                                      \
+    ::dz::ModalHooks::ClearPending();                                                                                 \
+    QVERIFY2(unused.isEmpty(), qPrintable("a modal window that was answered was never shown: " + unused.join(", "))); \
   } while (false)
 
 #define DZ_UI_TEST(Class) static ::dz::uitest::Register dz_ui_register_##Class(#Class, [] { return new Class; })
