@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/place_record.h"
+#include "report/month_view.h"
 #include "report/period.h"
 
 namespace dz {
@@ -87,7 +88,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   if (worker < 1 || worker > kMaxWorkers) return result;
 
   FileAccess& fs = s.Files();
-  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, s.decoded, s.pump, &s.ExitRequested);
+  TTransRec decoded;
+  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
 
   DecodeContext dctx;
   dctx.settings = &s.settings;
@@ -133,11 +135,11 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         if (!cached.ok) continue;
         const int32_t position = item.ItemPos;
         const std::string& line = cached.text;
-        if (!DecodeRecord(line, s.decoded, dctx, true, false)) continue;
-        s.decoded.Position = position;
+        if (!DecodeRecord(line, decoded, dctx, true, false)) continue;
+        decoded.Position = position;
         ++result.recordsPlaced;
         try {
-          PlaceRecord(m, s.decoded, pctx, pass == 1, pass == 2);
+          PlaceRecord(m, decoded, pctx, pass == 1, pass == 2);
         } catch (const std::range_error& e) {
           result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
         } catch (const std::out_of_range& e) {
@@ -179,26 +181,24 @@ void CarryAfterMidnight(TMonthRec& m) {
   }
 }
 
-PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
-                                 std::string_view periodStart) {
+PreparedMonth PrepareWorkerMonth(Session& s, const ShowOptions& options) {
   PreparedMonth out;
   const int worker = s.CurrentWorker;
   if (worker < 1 || worker > kMaxWorkers) return out;
   TMonthRec& m = s.month;
-  m.periodStart = std::string(periodStart);
-  m.periodEnd = std::string(periodEnd);
+  const std::string start = s.period.start;
+  m.periodStart = start;
+  m.periodEnd = s.period.end;
 
   ResetDays(m);
   ResetDayTables(m);
   ResetCarry(m);
   m.wage = TWageResult{};
   m.recordsBeyondPeriod = false;
-  if (!keepCorrections) ResetCorrections(m);
-  if (firstOpen) ResetCorrectionPositions(m);
+  if (!options.keepCorrections) ResetCorrections(m);
+  if (options.firstOpen) ResetCorrectionPositions(m);
 
-  const std::string start(periodStart);
-  const std::string displayEnd = NormalizePeriodEnd(periodEnd);
-  s.period.start = start;
+  const std::string displayEnd = NormalizePeriodEnd(s.period.end);
   s.period.end = displayEnd;
   m.periodEnd = displayEnd;
 
@@ -209,11 +209,9 @@ PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrection
     std::string next = AddDays(displayEnd, 1);
     if (!next.empty()) loadEnd = next;
   }
-  s.period.end = loadEnd;
   BuildPeriodDates(m, start, loadEnd);
   out.load = LoadWorkerMonth(s, start, loadEnd);
   if (afterMidnight) CarryAfterMidnight(m);
-  s.period.end = displayEnd;
 
   out.done = true;
   out.periodStart = start;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/wage.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/totals_panel.h"
 #include "store/bytes.h"
 #include "store/cp1255.h"

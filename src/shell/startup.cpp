@@ -85,14 +85,11 @@ bool LoadDataFiles(Session& session, LocalConfig& config, Dialogs& dialogs, cons
 }
 
 void SelectViewMonth(Session& session, int month, int year) {
-  const Settings& settings = session.settings;
-  int startDay = settings.MonthStartDay();
   if (month != 0 && year != 0) {
-    session.ChosenMonth = month;
-    session.ChosenYear = ((year % 100) + 100) % 100;
-    session.period = PeriodForMonth(session.ChosenMonth, session.ChosenYear, startDay, settings.NameByEnd());
+    ChooseMonth(session, month, year);
     return;
   }
+  const int startDay = session.settings.MonthStartDay();
   // The month of the current period start; its end follows from that start
   // (which lies in its base month, or on the first of the next one when the
   // base month is too short for the start day).

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/session.h"
+#include "session/session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "report/month_loader.h"
+#include "report/month_view.h"
 #include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "support/fixture_builder.h"
 
 namespace dz {
@@ -99,7 +100,8 @@ class LoaderTest : public ::testing::Test {
     LoadResult r = fx.Load(s->settings);
     EXPECT_TRUE(r.ok) << r.message;
     s->index.ClearIndex();
-    return PrepareWorkerMonth(*s, false, keep, end, start);
+    s->period = Period{start, end};
+    return PrepareWorkerMonth(*s, {.keepCorrections = keep});
   }
 
   const TPunchSlot& Slot(int day, int slot) const { return s->month.days.at(day).hatamot.at(slot); }

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "access/eligible.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 

@@ -11,7 +11,7 @@
 
 #include "access/eligible.h"
 #include "access/ui/choose_worker.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/ui/month_picker.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
