@@ -11,39 +11,6 @@ namespace dz {
 
 namespace {
 
-struct MonthKey {
-  int month;
-  int year2;
-};
-
-// The calendar months from the month of `start` to the month of `end`, in
-// order; the same months the index scan visits.
-std::vector<MonthKey> MonthsOfPeriod(std::string_view start, std::string_view end) {
-  MonthYear first = MonthYearOf(start);
-  MonthYear last = MonthYearOf(end);
-  if (end.size() < 6 || end[2] != '/' || end[5] != '/') last.month = first.month;
-  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
-  first.month = clampMonth(first.month);
-  last.month = clampMonth(last.month);
-  int firstYear = FullYear(first.year), lastYear = FullYear(last.year);
-  if (lastYear < firstYear) lastYear = firstYear;
-  if (lastYear > firstYear + 3) lastYear = firstYear + 3;
-
-  std::vector<MonthKey> months;
-  int year = firstYear, month = first.month;
-  while (year < lastYear || (year == lastYear && month <= last.month)) {
-    months.push_back({month, year % 100});
-    if (++month > 12) month = 1, ++year;
-  }
-  return months;
-}
-
-std::string KeyDate(std::string_view start, const MonthKey& k) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d", k.month % 100, k.year2 % 100);
-  return std::string(start.substr(0, 3)) + buf;
-}
-
 constexpr int kPumpEvery = 50;
 
 bool IsReportEntry(const TPunchSlot& slot) { return slot.kind == 'B' && slot.IsReport(); }
@@ -98,7 +65,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   dctx.periodEnd = std::string(loadEnd);
   PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
 
-  const std::vector<MonthKey> months = MonthsOfPeriod(start, loadEnd);
+  // The same months the index scan visits.
+  const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
   // Passes 2 and 3 take the same punch records: each record is read from
   // the file once per load and kept here for the next pass.
   struct ReadLine {
@@ -111,7 +79,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   for (int pass = 1; pass <= 3; ++pass) {
     const bool wantSpecial = pass == 1;
     for (size_t k = 0; k < months.size(); ++k) {
-      std::filesystem::path path = s.index.SelectMonthFile(s.settings, KeyDate(start, months[k]), fs);
+      std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
       if (!fs.Exists(path)) continue;
       std::unique_ptr<ReadableFile> file;
       const WorkerList& list = s.index.WorkerItems(worker);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 
 namespace dz {
 namespace {
@@ -24,12 +25,7 @@ struct RunResult {
   std::string out, err;
 };
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadWholeFile;
 
 std::string Quote(const std::string& arg) {
   std::string q = "'";
@@ -49,8 +45,8 @@ class CliTest : public ::testing::Test {
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = ReadWholeFile(out);
+    r.err = ReadWholeFile(err);
     return r;
   }
 

@@ -147,6 +147,24 @@ TEST_F(LoaderTest, APeriodOverTwoMonthFiles) {
   EXPECT_TRUE(p.load.errors.empty());
 }
 
+// A period over the turn of the century: the December file of 99 and the
+// January file of 00 are both indexed and read.
+TEST_F(LoaderTest, APeriodOverTheYearTurnReadsBothMonthFiles) {
+  fx.Punch(Clock("20/12/99", "08:00", 'B'));
+  fx.Punch(Clock("20/12/99", "16:00", 'E'));
+  fx.Punch(Clock("05/01/00", "07:30", 'B'));
+  fx.Punch(Clock("05/01/00", "15:30", 'E'));
+  PreparedMonth p = Prepare("15/12/99", "14/01/00");
+  ASSERT_TRUE(p.done);
+  EXPECT_EQ(p.load.recordsRead, 4);
+  EXPECT_EQ(s->month.dayDate.at(6), "20/12/99");
+  EXPECT_EQ(Slot(6, 1).time, "08:00");
+  EXPECT_EQ(Slot(6, 2).time, "16:00");
+  EXPECT_EQ(s->month.dayDate.at(22), "05/01/00");
+  EXPECT_EQ(Slot(22, 1).time, "07:30");
+  EXPECT_EQ(Slot(22, 2).time, "15:30");
+}
+
 TEST_F(LoaderTest, PinnedPunchesAreOnlyPlacedInTheirOwnPass) {
   fx.Punch(Clock("03/04/13", "09:00", 'B'));
   fx.Punch(Clock("03/04/13", "07:00", 'B', "0042", 1));  // pair 1, whatever came first
