@@ -96,6 +96,38 @@ TEST_F(CliTest, DemoDataThenWorkersAsJson) {
   EXPECT_NE(text.out.find("דוד כהן"), std::string::npos);
 }
 
+// The demo months are the month of --today and the two before it, each with
+// punches of most workers, whose employment follows --today; also at both
+// ends of the years a two-digit year can name (1980 and 2079).
+TEST_F(CliTest, DemoMonthsFollowTheGivenToday) {
+  struct Case {
+    std::string today;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {"15/02/15", {"m1412.wrk", "m1501.wrk", "m1502.wrk"}},
+      {"03/01/80", {"m7911.wrk", "m7912.wrk", "m8001.wrk"}},
+      {"31/12/79", {"m7910.wrk", "m7911.wrk", "m7912.wrk"}},
+      {"20/07/50", {"m5005.wrk", "m5006.wrk", "m5007.wrk"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path demo = work.Dir() / ("demo" + std::to_string(&c - cases.data()));
+    RunResult made = Run({"demo-data", "--out", demo.string(), "--today", c.today});
+    ASSERT_EQ(made.status, 0) << c.today << " " << made.err;
+    size_t monthFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(demo))
+      monthFiles += entry.path().extension() == ".wrk";
+    EXPECT_EQ(monthFiles, 3u) << c.today;
+    for (const std::string& file : c.files) {
+      const std::string bytes = ReadWholeFile(demo / file);
+      std::set<std::string> cards;
+      for (size_t at = 0; at + 32 <= bytes.size(); at += 32) cards.insert(bytes.substr(at + 5, 4));
+      EXPECT_GE(cards.size(), 8u) << c.today << " " << file;
+      EXPECT_TRUE(cards.count("0101")) << c.today << " " << file;  // the first worker is employed throughout
+    }
+  }
+}
+
 // The demo months show every mark and note of the report screen somewhere:
 // errors of each kind, lateness and early entry, shift names, a project
 // mix, pinned, telephone, typed and night-shift punches, day notes.
