@@ -10,6 +10,7 @@
 #include "report/month_view.h"
 #include "report/period.h"
 #include "session/session.h"
+#include "store/settings_writer.h"
 #include "support/fixture_builder.h"
 
 namespace dz {
@@ -51,6 +52,35 @@ TEST(PeriodForMonth, EndPastTheMonthIsCut) {
   EXPECT_EQ(NormalizePeriodEnd("30/04/13"), "30/04/13");
   EXPECT_EQ(NormalizePeriodEnd("15/13/13"), "15/13/13");
   EXPECT_EQ(NormalizePeriodEnd(""), "");
+}
+
+// ChooseMonth keeps the chosen month and a two-digit year and takes the
+// period from the settings' start day and naming.
+TEST(ChooseMonth, SetsTheChosenMonthAndItsPeriod) {
+  struct Case {
+    int startDay;
+    bool byEnd;
+    int month, year;
+    int chosenYear;
+    const char *start, *end;
+  };
+  const Case cases[] = {
+      {1, false, 2, 2012, 12, "01/02/12", "29/02/12"},
+      {1, false, 2, 12, 12, "01/02/12", "29/02/12"},      // a two-digit year
+      {15, true, 1, 2000, 0, "15/12/99", "14/01/00"},     // named by its end, over the year turn
+      {15, false, 12, 1999, 99, "15/12/99", "14/01/00"},
+      {31, false, 1, 2013, 13, "31/01/13", "30/02/13"},  // the end is cut when shown
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.settings.FillDefaults();
+    SettingsWriter(s.settings).MonthStartDay(c.startDay).NameByEnd(c.byEnd);
+    ChooseMonth(s, c.month, c.year);
+    EXPECT_EQ(s.ChosenMonth, c.month) << c.month << "/" << c.year;
+    EXPECT_EQ(s.ChosenYear, c.chosenYear) << c.month << "/" << c.year;
+    EXPECT_EQ(s.period.start, c.start) << c.month << "/" << c.year;
+    EXPECT_EQ(s.period.end, c.end) << c.month << "/" << c.year;
+  }
 }
 
 TEST(MonthChoices, RelativeToToday) {
