@@ -15,7 +15,7 @@
 
 #include "report/month_view.h"
 #include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/summary_table.h"
 #include "support/fixture_builder.h"
 
@@ -83,10 +83,10 @@ void WorkerMonthRoad(benchmark::State& state) {
   dz::FixedClock today({2013, 12, 20});
   s.clock = &today;
   s.CurrentWorker = 17;
-  s.period = dz::PeriodForMonth(12, 13, s.settings.MonthStartDay(), s.settings.NameByEnd());
-  dz::ShowWorkerMonth(s, true, false, s.period.end, s.period.start);  // the first scan is not measured
+  dz::ChooseMonth(s, 12, 2013);
+  dz::ShowWorkerMonth(s, {.firstOpen = true});  // the first scan is not measured
   for (auto _ : state) {
-    dz::MonthView view = dz::ShowWorkerMonth(s, false, false, s.period.end, s.period.start);
+    dz::MonthView view = dz::ShowWorkerMonth(s);
     benchmark::DoNotOptimize(view.grid.rows.size());
   }
 }

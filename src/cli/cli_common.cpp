@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/summary_table.h"
 #include "store/settings.h"
 

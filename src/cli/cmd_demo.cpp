@@ -104,23 +104,37 @@ struct DemoWorker {
   double hourly, amount, travel;
   bool travelMonthly;
   const char* group;
-  const char* start;
+  // Start of work: this day and month, so many years before the year of
+  // today; none (0 years): the tenth of the month before today, a new worker.
+  struct {
+    int day, month, yearsBefore;
+  } start;
 };
 
 const DemoWorker kWorkers[] = {
-    {"דוד כהן", "0101", "1234", 1, 1, 1, 128, 45.00, 0, 22.60, false, "ייצור", "010318"},
-    {"שרה לוי", "0102", "sara55", 1, 2, 1, 128, 52.50, 0, 22.60, false, "מכירות", "150619"},
-    {"יוסי מזרחי", "0103", "7788", 2, 1, 1, 129, 55.00, 9800.00, 300.00, true, "ייצור", "010120"},
-    {"רחל אברהם", "0104", "rachel1", 3, 2, 0, 128, 38.00, 0, 11.30, false, "מכירות", "010921"},
-    {"משה פרץ", "0105", "5555", 2, 1, 1, 131, 50.00, 420.00, 22.60, false, "ייצור", "010317"},
-    {"מרים ביטון", "0106", "miriam", 1, 2, 0, 130, 0, 380.00, 22.60, false, "מכירות", "010222"},
-    {"אבי דהן", "0107", "", 1, 1, 0, 128, 40.00, 0, 22.60, false, "ייצור", "010822"},
-    {"נועה פרידמן", "0108", "noa2024", 3, 2, 1, 128, 42.00, 0, 250.00, true, "מכירות", "011023"},
-    {"איתן שפירא", "0109", "99887766", 1, 1, 1, 132, 0, 14500.00, 0, false, "", "010116"},
-    {"תמר גבאי", "0110", "1111", 1, 2, 1, 128, 39.00, 0, 22.60, false, "מכירות", "010319"},
-    {"חיים אוחיון", "0111", "4321", 2, 1, 1, 129, 60.00, 10500.00, 22.60, false, "ייצור", "010518"},
-    {"ליאת רוזן", "0112", "liat12", 1, 2, 1, 128, 41.50, 0, 22.60, false, "מכירות", ""},
+    {"דוד כהן", "0101", "1234", 1, 1, 1, 128, 45.00, 0, 22.60, false, "ייצור", {1, 3, 8}},
+    {"שרה לוי", "0102", "sara55", 1, 2, 1, 128, 52.50, 0, 22.60, false, "מכירות", {15, 6, 7}},
+    {"יוסי מזרחי", "0103", "7788", 2, 1, 1, 129, 55.00, 9800.00, 300.00, true, "ייצור", {1, 1, 6}},
+    {"רחל אברהם", "0104", "rachel1", 3, 2, 0, 128, 38.00, 0, 11.30, false, "מכירות", {1, 9, 5}},
+    {"משה פרץ", "0105", "5555", 2, 1, 1, 131, 50.00, 420.00, 22.60, false, "ייצור", {1, 3, 9}},
+    {"מרים ביטון", "0106", "miriam", 1, 2, 0, 130, 0, 380.00, 22.60, false, "מכירות", {1, 2, 4}},
+    {"אבי דהן", "0107", "", 1, 1, 0, 128, 40.00, 0, 22.60, false, "ייצור", {1, 8, 4}},
+    {"נועה פרידמן", "0108", "noa2024", 3, 2, 1, 128, 42.00, 0, 250.00, true, "מכירות", {1, 10, 3}},
+    {"איתן שפירא", "0109", "99887766", 1, 1, 1, 132, 0, 14500.00, 0, false, "", {1, 1, 10}},
+    {"תמר גבאי", "0110", "1111", 1, 2, 1, 128, 39.00, 0, 22.60, false, "מכירות", {1, 3, 7}},
+    {"חיים אוחיון", "0111", "4321", 2, 1, 1, 129, 60.00, 10500.00, 22.60, false, "ייצור", {1, 5, 8}},
+    {"ליאת רוזן", "0112", "liat12", 1, 2, 1, 128, 41.50, 0, 22.60, false, "מכירות", {}},
 };
+
+// `day`/`month` of the year `years` before the year of `today`, as ddmmyy.
+// A year before 1980, which two digits do not name, becomes 1 January 1980.
+std::string YearsBeforeToday(const Clock& today, int day, int month, int years) {
+  const int year = today.Today().year - years;
+  if (year < 1980) return "010180";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", day % 100, month % 100, year % 100);
+  return buf;
+}
 
 // The tenth of the month before `today`, as ddmmyy.
 std::string TenthOfPreviousMonth(const Clock& today) {
@@ -185,12 +199,15 @@ void WriteDemoSettings(Settings& s, const std::string& storedDir, const Clock& t
         .SortCode(100 + n)
         .PayrollNumber(1000 + n)
         .IdNumber(0)
-        .Start(*d.start ? std::string(d.start) : TenthOfPreviousMonth(today));
+        .Start(d.start.yearsBefore > 0 ? YearsBeforeToday(today, d.start.day, d.start.month, d.start.yearsBefore)
+                                       : TenthOfPreviousMonth(today));
   }
   w.Worker(2).FixedRemark("זכאית לשעת הנקה עד סוף השנה");
   w.Worker(3).Card2("5103");
   w.Worker(9).GlobalSalary(true).HideWageLabels(true);
-  w.Worker(10).Status('0').End("311223");  // left the company
+  // Left the company three years ago (no end when that is before 1980).
+  if (today.Today().year - 3 >= 1980) w.Worker(10).End(YearsBeforeToday(today, 31, 12, 3));
+  w.Worker(10).Status('0');
   w.Worker(11).Card2("5111").FixedRemark("משמרת לילה קבועה");
 }
 

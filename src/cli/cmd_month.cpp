@@ -9,9 +9,8 @@
 #include "cli/commands.h"
 #include "cli/json_view.h"
 #include "report/month_view.h"
-#include "report/period.h"
 #include "report/summary_table.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/text_report.h"
 
 namespace dz::cli {
@@ -27,11 +26,9 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
     return 2;
   }
   s.CurrentWorker = worker;
-  s.ChosenMonth = chosenMonth;
-  s.ChosenYear = chosenYear % 100;
-  s.period = PeriodForMonth(chosenMonth, chosenYear % 100, s.settings.MonthStartDay(), s.settings.NameByEnd());
+  ChooseMonth(s, chosenMonth, chosenYear);
 
-  MonthView view = ShowWorkerMonth(s, true, false, s.period.end, s.period.start);
+  MonthView view = ShowWorkerMonth(s, {.firstOpen = true});
 
   if (format == Format::Json)
     std::cout << DumpJson(MonthViewJson(s, view)) << "\n";

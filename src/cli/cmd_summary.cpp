@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/summary_table.h"
 
 namespace dz::cli {

@@ -272,6 +272,10 @@ void WriteDemoMonthFiles(const std::filesystem::path& outDir, const Settings& se
   }
 
   std::map<std::string, std::string> files;
+  // The three months' files are written even when one holds no record yet
+  // (a current month whose days so far fell on a weekend).
+  for (auto month = firstMonth; month <= firstMonth + std::chrono::months{2}; month += std::chrono::months{1})
+    files[FileOf(MakeDay(sys_days{month / std::chrono::day{1}}))];
   for (const Event& e : demo.Take()) files[e.file] += e.line + "\r\n";
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/session.h"
+#include "session/session.h"
 #include "store/cp1255.h"
 #include "store/values.h"
 

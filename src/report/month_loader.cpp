@@ -4,44 +4,12 @@
 #include <stdexcept>
 
 #include "engine/place_record.h"
+#include "report/month_view.h"
 #include "report/period.h"
 
 namespace dz {
 
 namespace {
-
-struct MonthKey {
-  int month;
-  int year2;
-};
-
-// The calendar months from the month of `start` to the month of `end`, in
-// order; the same months the index scan visits.
-std::vector<MonthKey> MonthsOfPeriod(std::string_view start, std::string_view end) {
-  MonthYear first = MonthYearOf(start);
-  MonthYear last = MonthYearOf(end);
-  if (end.size() < 6 || end[2] != '/' || end[5] != '/') last.month = first.month;
-  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
-  first.month = clampMonth(first.month);
-  last.month = clampMonth(last.month);
-  int firstYear = FullYear(first.year), lastYear = FullYear(last.year);
-  if (lastYear < firstYear) lastYear = firstYear;
-  if (lastYear > firstYear + 3) lastYear = firstYear + 3;
-
-  std::vector<MonthKey> months;
-  int year = firstYear, month = first.month;
-  while (year < lastYear || (year == lastYear && month <= last.month)) {
-    months.push_back({month, year % 100});
-    if (++month > 12) month = 1, ++year;
-  }
-  return months;
-}
-
-std::string KeyDate(std::string_view start, const MonthKey& k) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d", k.month % 100, k.year2 % 100);
-  return std::string(start.substr(0, 3)) + buf;
-}
 
 constexpr int kPumpEvery = 50;
 
@@ -87,7 +55,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   if (worker < 1 || worker > kMaxWorkers) return result;
 
   FileAccess& fs = s.Files();
-  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, s.decoded, s.pump, &s.ExitRequested);
+  TTransRec decoded;
+  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
 
   DecodeContext dctx;
   dctx.settings = &s.settings;
@@ -96,7 +65,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   dctx.periodEnd = std::string(loadEnd);
   PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
 
-  const std::vector<MonthKey> months = MonthsOfPeriod(start, loadEnd);
+  // The same months the index scan visits.
+  const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
   // Passes 2 and 3 take the same punch records: each record is read from
   // the file once per load and kept here for the next pass.
   struct ReadLine {
@@ -109,7 +79,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   for (int pass = 1; pass <= 3; ++pass) {
     const bool wantSpecial = pass == 1;
     for (size_t k = 0; k < months.size(); ++k) {
-      std::filesystem::path path = s.index.SelectMonthFile(s.settings, KeyDate(start, months[k]), fs);
+      std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
       if (!fs.Exists(path)) continue;
       std::unique_ptr<ReadableFile> file;
       const WorkerList& list = s.index.WorkerItems(worker);
@@ -133,11 +103,11 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         if (!cached.ok) continue;
         const int32_t position = item.ItemPos;
         const std::string& line = cached.text;
-        if (!DecodeRecord(line, s.decoded, dctx, true, false)) continue;
-        s.decoded.Position = position;
+        if (!DecodeRecord(line, decoded, dctx, true, false)) continue;
+        decoded.Position = position;
         ++result.recordsPlaced;
         try {
-          PlaceRecord(m, s.decoded, pctx, pass == 1, pass == 2);
+          PlaceRecord(m, decoded, pctx, pass == 1, pass == 2);
         } catch (const std::range_error& e) {
           result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
         } catch (const std::out_of_range& e) {
@@ -179,26 +149,24 @@ void CarryAfterMidnight(TMonthRec& m) {
   }
 }
 
-PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
-                                 std::string_view periodStart) {
+PreparedMonth PrepareWorkerMonth(Session& s, const ShowOptions& options) {
   PreparedMonth out;
   const int worker = s.CurrentWorker;
   if (worker < 1 || worker > kMaxWorkers) return out;
   TMonthRec& m = s.month;
-  m.periodStart = std::string(periodStart);
-  m.periodEnd = std::string(periodEnd);
+  const std::string start = s.period.start;
+  m.periodStart = start;
+  m.periodEnd = s.period.end;
 
   ResetDays(m);
   ResetDayTables(m);
   ResetCarry(m);
   m.wage = TWageResult{};
   m.recordsBeyondPeriod = false;
-  if (!keepCorrections) ResetCorrections(m);
-  if (firstOpen) ResetCorrectionPositions(m);
+  if (!options.keepCorrections) ResetCorrections(m);
+  if (options.firstOpen) ResetCorrectionPositions(m);
 
-  const std::string start(periodStart);
-  const std::string displayEnd = NormalizePeriodEnd(periodEnd);
-  s.period.start = start;
+  const std::string displayEnd = NormalizePeriodEnd(s.period.end);
   s.period.end = displayEnd;
   m.periodEnd = displayEnd;
 
@@ -209,11 +177,9 @@ PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrection
     std::string next = AddDays(displayEnd, 1);
     if (!next.empty()) loadEnd = next;
   }
-  s.period.end = loadEnd;
   BuildPeriodDates(m, start, loadEnd);
   out.load = LoadWorkerMonth(s, start, loadEnd);
   if (afterMidnight) CarryAfterMidnight(m);
-  s.period.end = displayEnd;
 
   out.done = true;
   out.periodStart = start;

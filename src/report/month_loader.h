@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/month_model.h"
-#include "report/session.h"
+#include "session/session.h"
 
 namespace dz {
 
@@ -38,10 +38,11 @@ struct PreparedMonth {
   MonthLoadResult load;
 };
 
-// The model part of showing a month: the resets, the normalised period end,
-// the day dates up to the load end, the load and the after-midnight
-// carry-over; `s.period` holds the period start and the display end after it.
-PreparedMonth PrepareWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
-                                 std::string_view periodStart);
+struct ShowOptions;
+
+// The model part of showing the session's period: the resets, the normalised
+// period end, the day dates up to the load end, the load and the
+// after-midnight carry-over; `s.period.end` becomes the display end.
+PreparedMonth PrepareWorkerMonth(Session& s, const ShowOptions& options);
 
 }  // namespace dz

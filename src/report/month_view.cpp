@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/pairing.h"
 #include "report/month_loader.h"
-#include "report/session.h"
+#include "session/session.h"
 
 #include "engine/month_totals.h"
 #include "engine/wage.h"
@@ -26,8 +26,7 @@ std::string MonthCaption(const Session& s, int worker) {
   return s.settings.CompanyCaption() + " - " + name;
 }
 
-MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
-                          std::string_view periodStart) {
+MonthView ShowWorkerMonth(Session& s, const ShowOptions& options) {
   MonthView view;
   const int worker = s.CurrentWorker;
   if (worker < 1 || worker > kMaxWorkers) return view;
@@ -35,7 +34,7 @@ MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std:
   // Reset, period end, day dates, load and after-midnight carry.
   PreparedMonth prepared;
   try {
-    prepared = PrepareWorkerMonth(s, firstOpen, keepCorrections, periodEnd, periodStart);
+    prepared = PrepareWorkerMonth(s, options);
   } catch (const std::exception& e) {
     view.errors.push_back(e.what());
     return view;
@@ -71,8 +70,9 @@ MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std:
     FillReportGrid(view.grid, src, view.period);
     if (s.settings.ProjectsInUse()) MarkProjectMix(view.grid, month, s.settings, worker);
 
-    FillSummaryLine(ctx, s.summaryLines.at(worker));
-    view.summaryLine = s.summaryLines.at(worker).texts;
+    TMesakemStruc summaryLine;
+    FillSummaryLine(ctx, summaryLine);
+    view.summaryLine = summaryLine.texts;
     ApplyCorrectionVisibility(view.totals.corrections, month, view.hasDayErrors);
     if (view.ok) WriteCorrectionFields(view.totals.corrections, month);
   } catch (const std::exception& e) {

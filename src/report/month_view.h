@@ -38,14 +38,16 @@ struct MonthView {
   std::vector<std::string> errors;  // records whose placing stopped, an aborted calculation (one text each)
 };
 
-// Loads, computes and lays out the month of s.CurrentWorker for
-// `periodStart` .. `periodEnd`: the whole road of showing a month without
-// the widgets. `firstOpen` is set once per opening of the screen;
-// `keepCorrections` keeps the monthly corrections, remark and bonus in the
-// model instead of resetting them. A worker outside 1..200 changes nothing
-// and returns a view with `shown` false.
-MonthView ShowWorkerMonth(Session& s, bool firstOpen, bool keepCorrections, std::string_view periodEnd,
-                          std::string_view periodStart);
+struct ShowOptions {
+  bool firstOpen = false;        // set once per opening of the screen
+  bool keepCorrections = false;  // keep the monthly corrections, remark and bonus in the model
+};
+
+// Loads, computes and lays out the month of s.CurrentWorker for the
+// session's period (`s.period`, see ChooseMonth): the whole road of showing
+// a month without the widgets. Leaves `s.period.end` at the display end. A
+// worker outside 1..200 changes nothing and returns a view with `shown` false.
+MonthView ShowWorkerMonth(Session& s, const ShowOptions& options = {});
 
 // The window caption: the company caption and " - " when companies are in
 // use, then the worker's name.

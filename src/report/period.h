@@ -1,5 +1,5 @@
-// The report period of a chosen month, the four months offered relative to
-// today, the month names, and the normalised period end.
+// The four months offered relative to today, the month names, and the
+// normalised period end. The period rule itself is in session/session.h.
 #pragma once
 
 #include <array>
@@ -10,13 +10,6 @@
 #include "store/values.h"
 
 namespace dz {
-
-// The period of month `month` (1..12) of two-digit year `year2` for a salary
-// month starting on `monthStartDay` (1 = calendar months; outside 1..31 read
-// as 1). With `namedByEnd` (and a start day other than 1) the period is named
-// by the month it ends in. The end may name a day its month does not have
-// (30/02/13); NormalizePeriodEnd cuts it when the month is shown.
-Period PeriodForMonth(int month, int year2, int monthStartDay, bool namedByEnd);
 
 // "ינואר" .. "דצמבר" (UTF-8); empty outside 1..12.
 std::string_view MonthName(int month);

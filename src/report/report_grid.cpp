@@ -14,14 +14,6 @@ const std::string kEmpty;
 
 constexpr std::array<std::string_view, 8> kWeekdayLetters{"", "א", "ב", "ג", "ד", "ה", "ו", "ש"};
 
-// Number of characters of a UTF-8 text (continuation bytes not counted).
-size_t Utf8Length(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 bool IsBlankStored(std::string_view stored) {
   return std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' '; });
 }

@@ -1,8 +1,7 @@
 #include "report/summary_table.h"
 
 #include "report/month_view.h"
-#include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "store/cp1255.h"
 
 namespace dz {
@@ -25,15 +24,12 @@ bool ParseMonthYear(std::string_view text, int& month, int& year) {
 
 std::vector<SummaryRow> CollectSummaryRows(Session& s, int month, int year) {
   std::vector<SummaryRow> rows;
-  const Period period = PeriodForMonth(month, year % 100, s.settings.MonthStartDay(), s.settings.NameByEnd());
-  s.ChosenMonth = month;
-  s.ChosenYear = year % 100;
+  ChooseMonth(s, month, year);
   bool first = true;
   for (int worker = 1; worker <= kMaxWorkers; ++worker) {
     if (!s.settings.MayLogIn(worker)) continue;
     s.CurrentWorker = worker;
-    s.period = period;
-    MonthView view = ShowWorkerMonth(s, first, false, period.end, period.start);
+    MonthView view = ShowWorkerMonth(s, {.firstOpen = first});
     first = false;
     if (!view.shown) continue;
     SummaryRow row;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/wage.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/totals_panel.h"
 #include "store/bytes.h"
 #include "store/cp1255.h"
@@ -14,23 +14,14 @@ namespace dz {
 
 namespace {
 
-// Decodes one UTF-8 sequence at `i`; returns the code point (0xFFFD for a bad
-// byte) and advances `i`.
+// The code point at `i` (0xFFFD for a byte that starts no character) and
+// advances `i` past it.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = s[i];
-  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
+  char32_t cp = 0;
+  const size_t len = DecodeUtf8At(s, i, cp, Utf8Rule::kLoose);
+  if (len == 0) {
     ++i;
     return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = s[i + k];
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
   }
   i += len;
   return cp;

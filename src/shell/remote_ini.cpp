@@ -24,30 +24,12 @@ constexpr const char* kDirSection = "DIR";
 constexpr const char* kDataDirKey = "DATADIR";
 constexpr const char* kLoginSection = "Login";
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t extra = 0;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
-    if (extra > s.size() - i - 1) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // Values are written in UTF-8; a file carried over from a Windows
 // workstation holds the Windows code page, which is read as Windows-1255.
 std::string DecodeValue(const char* raw) {
   if (!raw) return {};
   std::string_view v(raw);
-  return IsValidUtf8(v) ? std::string(v) : FromStored(v);
+  return IsUtf8(v, Utf8Rule::kShape) ? std::string(v) : FromStored(v);
 }
 
 int ParseLoginNumber(const std::string& text) {

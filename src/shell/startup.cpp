@@ -11,17 +11,6 @@ namespace dz {
 
 namespace {
 
-// The first `count` characters of a UTF-8 text (never a part of a character).
-std::string FirstCharacters(std::string_view text, size_t count) {
-  size_t i = 0, chars = 0;
-  while (i < text.size() && chars < count) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    ++chars;
-  }
-  return std::string(text.substr(0, i));
-}
-
 constexpr size_t kDataDirFieldCapacity = 255;
 
 }  // namespace
@@ -53,7 +42,7 @@ void ClampCurrentWorker(Session& session) {
 }
 
 std::string DataDirAccessText(std::string_view dataDir) {
-  return std::string(kDataDirAccessText) + "\r\n\r\n" + FirstCharacters(dataDir, 40);
+  return std::string(kDataDirAccessText) + "\r\n\r\n" + std::string(Utf8Prefix(dataDir, 40));
 }
 
 bool LoadDataFiles(Session& session, LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser) {
@@ -85,14 +74,11 @@ bool LoadDataFiles(Session& session, LocalConfig& config, Dialogs& dialogs, cons
 }
 
 void SelectViewMonth(Session& session, int month, int year) {
-  const Settings& settings = session.settings;
-  int startDay = settings.MonthStartDay();
   if (month != 0 && year != 0) {
-    session.ChosenMonth = month;
-    session.ChosenYear = ((year % 100) + 100) % 100;
-    session.period = PeriodForMonth(session.ChosenMonth, session.ChosenYear, startDay, settings.NameByEnd());
+    ChooseMonth(session, month, year);
     return;
   }
+  const int startDay = session.settings.MonthStartDay();
   // The month of the current period start; its end follows from that start
   // (which lies in its base month, or on the first of the next one when the
   // base month is too short for the start day).

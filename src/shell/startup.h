@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "report/session.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
 

@@ -68,30 +68,64 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes one UTF-8 character at `i`; returns its length, or 0 when the
-// bytes there are not a valid (shortest-form, non-surrogate) character.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& out) {
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& out, Utf8Rule rule) {
+  if (i >= s.size()) return 0;
   auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t b0 = byte(i);
+  const uint8_t b0 = byte(i);
+  if (b0 < 0x80) {
+    out = b0;
+    return 1;
+  }
+  const bool loose = rule == Utf8Rule::kLoose;
   size_t len;
   char32_t c;
-  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, c = b0 & 0x1F;
+  if (b0 >= (loose ? 0xC0 : 0xC2) && b0 <= 0xDF) len = 2, c = b0 & 0x1F;
   else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, c = b0 & 0x0F;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, c = b0 & 0x07;
+  else if (b0 >= 0xF0 && b0 <= (loose ? 0xF7 : 0xF4)) len = 4, c = b0 & 0x07;
   else return 0;
   if (s.size() - i < len) return 0;
   for (size_t k = 1; k < len; ++k) {
     uint8_t b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return 0;
+    if (!IsContinuation(b)) return 0;
     c = (c << 6) | (b & 0x3F);
   }
-  if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+  if (rule == Utf8Rule::kStrict && ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+                                    (c >= 0xD800 && c <= 0xDFFF)))
     return 0;
   out = c;
   return len;
 }
 
-}  // namespace
+bool IsUtf8(std::string_view s, Utf8Rule rule) {
+  char32_t c = 0;
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = DecodeUtf8At(s, i, c, rule);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t Utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if (!IsContinuation(static_cast<uint8_t>(c))) ++n;
+  return n;
+}
+
+std::string_view Utf8Prefix(std::string_view text, size_t count) {
+  size_t i = 0, chars = 0;
+  while (i < text.size() && chars < count) {
+    ++i;
+    while (i < text.size() && IsContinuation(static_cast<uint8_t>(text[i]))) ++i;
+    ++chars;
+  }
+  return text.substr(0, i);
+}
 
 std::string ToStored(std::string_view utf8) {
   size_t i = 0;
@@ -108,7 +142,7 @@ std::string ToStored(std::string_view utf8) {
       continue;
     }
     char32_t c = 0;
-    size_t len = DecodeUtf8(utf8, i, c);
+    size_t len = DecodeUtf8At(utf8, i, c, Utf8Rule::kStrict);
     if (len == 0) {  // not UTF-8: the byte as it is
       out += char(b);
       ++i;

@@ -82,14 +82,9 @@ inline void SetMinutesText(std::string& s, int minutes) {
 
 // Date key of a "dd/mm/yy" text whose six digits are in place; false otherwise.
 inline bool DigitDateKey(std::string_view d, int32_t& key) {
-  if (d.size() < 8 || !IsDigit(d[0]) || !IsDigit(d[1]) || !IsDigit(d[3]) || !IsDigit(d[4]) || !IsDigit(d[6]) ||
-      !IsDigit(d[7]))
-    return false;
-  int day = (d[0] - '0') * 10 + (d[1] - '0');
-  int month = (d[3] - '0') * 10 + (d[4] - '0');
-  int year = (d[6] - '0') * 10 + (d[7] - '0');
-  key = day + 32 * month + 2100 * year + (year < 80 ? 210000 : 0);
-  return true;
+  bool ok = false;
+  key = DateOrderKey(d.substr(0, 8), ok);
+  return ok;
 }
 
 inline int LookUpCard(const char* card, const DecodeContext& ctx) {

@@ -58,8 +58,8 @@ struct TTransRec {
 // Build it again whenever the settings change.
 struct DecodeCache {
   std::array<int16_t, 10000> workerOfCard{};  // CardToWorker of a four-digit card
-  // Employment bounds as date keys (day + 32 month + 2100 year, + 210000
-  // before 1980); 0 where the bound does not restrict.
+  // Employment bounds as date keys (DateOrderKey of store/values.h); 0
+  // where the bound does not restrict.
   struct Bounds {
     int32_t start = 0;
     int32_t end = 0;

@@ -518,15 +518,6 @@ std::string Settings::TierPercentText(int agreement, int tier) const {
 
 // ---------------------------------------------------------------- employment and cards
 
-int32_t DateOrderKey(std::string_view date, bool& ok) {
-  auto digit = [&](size_t i) { return i < date.size() && date[i] >= '0' && date[i] <= '9'; };
-  ok = date.size() == 8 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
-  if (!ok) return 0;
-  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
-  int day = two(0), month = two(3), year = two(6);
-  return day + 32 * month + 2100 * year + (year < 80 ? 210000 : 0);
-}
-
 Settings::EmploymentBounds Settings::ComputeBounds(uint64_t rawStart, uint64_t rawEnd) {
   EmploymentBounds b;
   b.rawStart = rawStart;

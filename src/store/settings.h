@@ -181,11 +181,6 @@ class Settings {
   std::array<EmploymentBounds, kMaxWorkers + 1> employment_{};
 };
 
-// The order key of a date "dd/mm/yy" as the date comparison uses it:
-// day + 32 x month + 2100 x year, plus 210000 for years below 80. `ok` is
-// false when the text is not of the form dd/mm/yy with digits.
-int32_t DateOrderKey(std::string_view date, bool& ok);
-
 // The four records of a new agreement k (1..30), as DefaultAgreement stores them.
 Agreement MakeDefaultAgreement(int k);
 

@@ -84,29 +84,15 @@ std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::st
 
 void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
                               FileAccess& fs, TTransRec& rec, const PumpCallback& pump, const bool* exitRequested) {
-  MonthYear start = MonthYearOf(periodStart);
-  MonthYear end;
-  if (periodEnd.size() >= 6 && periodEnd[2] == '/' && periodEnd[5] == '/') {
-    end = MonthYearOf(periodEnd);
-  } else {
-    end.month = start.month;
-    end.year = MonthYearOf(periodEnd).year;
-  }
-  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
-  start.month = clampMonth(start.month);
-  end.month = clampMonth(end.month);
-  if (end.year < start.year) end.year = start.year;
-  if (end.year > start.year + 3) end.year = start.year + 3;
-
-  std::string dayPart = periodStart.size() >= 3 ? std::string(periodStart.substr(0, 3)) : std::string("01/");
   DecodeContext ctx;
   ctx.settings = &settings;
   bool cacheBuilt = false;
   int64_t counter = 0;
   bool stop = false;
 
-  for (int y = start.year, m = start.month; !stop && (y < end.year || (y == end.year && m <= end.month));) {
-    std::string monthDate = dayPart + TwoDigits(m) + "/" + TwoDigits(y);
+  for (const MonthYear& month : MonthsOfPeriod(periodStart, periodEnd)) {
+    if (stop) break;
+    std::string monthDate = MonthFileDate(periodStart, month);
     std::filesystem::path path = SelectMonthFile(settings, monthDate, fs);
     IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
     if (fs.SizeOf(path) > slot.SlotReadPos) {
@@ -120,10 +106,6 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
         }
         ScanTail(*file, slot, monthDate, ctx, rec, pump, exitRequested, counter, stop);
       }
-    }
-    if (++m > 12) {
-      m = 1;
-      ++y;
     }
   }
 }

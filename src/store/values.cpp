@@ -287,14 +287,9 @@ bool NormalizeTimeText(std::string& text, std::string_view previous) {
 
 int CompareDates(std::string_view a, std::string_view b) {
   auto key = [](std::string_view d) {
-    int64_t day = FieldNumber(Part(d, 0, 2));
-    int64_t month = FieldNumber(Part(d, 3, 2));
-    int64_t year = FieldNumber(Part(d, 6, 2));
-    int64_t v = day + 32 * month + 2100 * year;
-    if (year < 80) v += 210000;
-    return v;
+    return DateOrderKey(FieldNumber(Part(d, 0, 2)), FieldNumber(Part(d, 3, 2)), FieldNumber(Part(d, 6, 2)));
   };
-  int64_t ka = key(a), kb = key(b);
+  int32_t ka = key(a), kb = key(b);
   return ka > kb ? 1 : (ka < kb ? -1 : 0);
 }
 
@@ -383,6 +378,31 @@ int FullYear(int year2) {
   if (year2 >= 0 && year2 < 80) return 2000 + year2;
   if (year2 >= 80 && year2 <= 99) return 1900 + year2;
   return year2;
+}
+
+std::vector<MonthYear> MonthsOfPeriod(std::string_view start, std::string_view end) {
+  MonthYear first = MonthYearOf(start);
+  MonthYear last = MonthYearOf(end);
+  if (end.size() < 6 || end[2] != '/' || end[5] != '/') last.month = first.month;
+  auto clampMonth = [](int m) { return m < 1 ? 1 : (m > 12 ? 12 : m); };
+  first.month = clampMonth(first.month);
+  last.month = clampMonth(last.month);
+  const int firstYear = FullYear(first.year);
+  int lastYear = FullYear(last.year);
+  if (lastYear < firstYear) lastYear = firstYear;
+  if (lastYear > firstYear + 3) lastYear = firstYear + 3;
+
+  std::vector<MonthYear> months;
+  for (int year = firstYear, month = first.month; year < lastYear || (year == lastYear && month <= last.month);) {
+    months.push_back({month, ((year % 100) + 100) % 100});
+    if (++month > 12) month = 1, ++year;
+  }
+  return months;
+}
+
+std::string MonthFileDate(std::string_view start, MonthYear month) {
+  const std::string day = start.size() >= 3 ? std::string(start.substr(0, 3)) : std::string("01/");
+  return day + Format1("%.2d", month.month % 100) + "/" + Format1("%.2d", month.year % 100);
 }
 
 // ---- periods ----

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dz {
 
@@ -53,6 +54,21 @@ std::string StripCellMarks(std::string_view text);       // drops "*", "^", "!";
 bool NormalizeTimeText(std::string& text, std::string_view previous);
 
 // ---- dates ("dd/mm/yy") ----
+// The order key of a date: day + 32 x month + 2100 x year, plus 210000 for
+// years below 80, so that 1980..2079 sort in calendar order.
+constexpr int32_t DateOrderKey(int day, int month, int year2) {
+  return day + 32 * month + 2100 * year2 + (year2 < 80 ? 210000 : 0);
+}
+// The order key of a "dd/mm/yy" text. `ok` is false (and the key 0) when the
+// text is not eight characters of that form with digits.
+inline int32_t DateOrderKey(std::string_view date, bool& ok) {
+  auto digit = [&](size_t i) { return i < date.size() && date[i] >= '0' && date[i] <= '9'; };
+  ok = date.size() == 8 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
+  if (!ok) return 0;
+  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
+  return DateOrderKey(two(0), two(3), two(6));
+}
+// By the order key; a field that is not a number counts as 0.
 int CompareDates(std::string_view a, std::string_view b); // 1 later, -1 earlier, 0 equal
 bool SameMonth(std::string_view a, std::string_view b);
 struct MonthYear {
@@ -69,6 +85,16 @@ bool IsValidDate(std::string_view date);                 // a real calendar date
 std::string AddDays(std::string_view date, int days);    // "" when `date` is not a date
 std::string MakeDate(int day, int month, int year2);     // "%.2d/%.2d/%.2d"
 int FullYear(int year2);                                 // 80..99 -> 19xx, 00..79 -> 20xx
+
+// The calendar months from the month of `start` to the month of `end`, in
+// calendar order also over a year turn (12/99 then 01/00); years two digits.
+// A month outside 1..12 is taken as the nearest; an end that is not
+// "dd/mm/yy" ends at the start's month (in the end's year); an end in an
+// earlier year counts as in the start's year; at most four years.
+std::vector<MonthYear> MonthsOfPeriod(std::string_view start, std::string_view end);
+// The date that selects the month file of `month` for a period starting at
+// `start`: the start's day ("01" when there is none) in that month.
+std::string MonthFileDate(std::string_view start, MonthYear month);
 
 // ---- periods ----
 struct Period {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 
 namespace dz {
 namespace {
@@ -24,12 +25,7 @@ struct RunResult {
   std::string out, err;
 };
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadWholeFile;
 
 std::string Quote(const std::string& arg) {
   std::string q = "'";
@@ -49,8 +45,8 @@ class CliTest : public ::testing::Test {
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = ReadWholeFile(out);
+    r.err = ReadWholeFile(err);
     return r;
   }
 
@@ -98,6 +94,38 @@ TEST_F(CliTest, DemoDataThenWorkersAsJson) {
   ASSERT_EQ(text.status, 0);
   EXPECT_EQ(size_t(std::count(text.out.begin(), text.out.end(), '\n')), workers.size() + 1);
   EXPECT_NE(text.out.find("דוד כהן"), std::string::npos);
+}
+
+// The demo months are the month of --today and the two before it, each with
+// punches of most workers, whose employment follows --today; also at both
+// ends of the years a two-digit year can name (1980 and 2079).
+TEST_F(CliTest, DemoMonthsFollowTheGivenToday) {
+  struct Case {
+    std::string today;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {"15/02/15", {"m1412.wrk", "m1501.wrk", "m1502.wrk"}},
+      {"03/01/80", {"m7911.wrk", "m7912.wrk", "m8001.wrk"}},
+      {"31/12/79", {"m7910.wrk", "m7911.wrk", "m7912.wrk"}},
+      {"20/07/50", {"m5005.wrk", "m5006.wrk", "m5007.wrk"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path demo = work.Dir() / ("demo" + std::to_string(&c - cases.data()));
+    RunResult made = Run({"demo-data", "--out", demo.string(), "--today", c.today});
+    ASSERT_EQ(made.status, 0) << c.today << " " << made.err;
+    size_t monthFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(demo))
+      monthFiles += entry.path().extension() == ".wrk";
+    EXPECT_EQ(monthFiles, 3u) << c.today;
+    for (const std::string& file : c.files) {
+      const std::string bytes = ReadWholeFile(demo / file);
+      std::set<std::string> cards;
+      for (size_t at = 0; at + 32 <= bytes.size(); at += 32) cards.insert(bytes.substr(at + 5, 4));
+      EXPECT_GE(cards.size(), 8u) << c.today << " " << file;
+      EXPECT_TRUE(cards.count("0101")) << c.today << " " << file;  // the first worker is employed throughout
+    }
+  }
 }
 
 // The demo months show every mark and note of the report screen somewhere:

@@ -14,16 +14,13 @@
 #include "store/month_file.h"
 #include "support/failing_file_access.h"
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 
 namespace dz {
 namespace {
 
 using test::FixtureBuilder;
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadWholeFile;
 
 std::string Cat(std::initializer_list<std::string_view> pieces) {
   std::string r;
@@ -68,7 +65,7 @@ TEST_F(RecordWritersTest, NewPunchIsAppendedWithTheExactCharacters) {
     EXPECT_EQ(out.position, int64_t(32 * i));
     expected += cases[i].record + "\r\n";
   }
-  EXPECT_EQ(ReadAll(Dec()), expected);
+  EXPECT_EQ(ReadWholeFile(Dec()), expected);
   EXPECT_EQ(index.Slot(index.CurrentSlot()).SlotFile, Dec());
   // The next scan lists both under the worker.
   TTransRec rec;
@@ -144,7 +141,7 @@ TEST_F(RecordWritersTest, RewritePunchChangesCharacters14To30OfOwnRecordsOnly) {
     slot.prevDay = c.prevDay;
     WriteOutcome out = RewritePunch(Target(1), slot, c.newText, c.column);
     EXPECT_EQ(out.status, c.status) << c.name;
-    EXPECT_EQ(ReadAll(Dec()), c.after + "\r\n") << c.name;
+    EXPECT_EQ(ReadWholeFile(Dec()), c.after + "\r\n") << c.name;
   }
   // No file: nothing happens, nothing is made.
   std::filesystem::remove(Dec());
@@ -163,10 +160,10 @@ TEST_F(RecordWritersTest, SwapKindChangesOnlyTheKindLetter) {
   slot.time = "25:30";
   slot.position = 0;
   EXPECT_EQ(SwapPunchKindRecord(Target(1), slot, 'B').status, WriteStatus::Written);
-  EXPECT_EQ(ReadAll(fx.MonthFile("01/01/14")), own.substr(0, 29) + "B\r\n");
+  EXPECT_EQ(ReadWholeFile(fx.MonthFile("01/01/14")), own.substr(0, 29) + "B\r\n");
   EXPECT_EQ(SwapPunchKindRecord(Target(2), slot, 'E').status, WriteStatus::Stale);
   EXPECT_EQ(SwapPunchKindRecord(Target(1), slot, 'D').status, WriteStatus::Failed);
-  EXPECT_EQ(ReadAll(fx.MonthFile("01/01/14")), own.substr(0, 29) + "B\r\n");
+  EXPECT_EQ(ReadWholeFile(fx.MonthFile("01/01/14")), own.substr(0, 29) + "B\r\n");
   slot.time = "01:30";  // the 31st itself: December's file does not exist
   EXPECT_EQ(SwapPunchKindRecord(Target(1), slot, 'E').status, WriteStatus::Failed);
   EXPECT_FALSE(std::filesystem::exists(Dec()));
@@ -198,7 +195,7 @@ TEST_F(RecordWritersTest, DayStatusRecordCharacters) {
     ASSERT_EQ(c.record.size(), 30u);
     expected += c.record + "\r\n";
   }
-  EXPECT_EQ(ReadAll(Dec()), expected);
+  EXPECT_EQ(ReadWholeFile(Dec()), expected);
   // The first one reads back as it was written.
   TTransRec rec;
   DecodeContext ctx;
@@ -230,7 +227,7 @@ TEST_F(RecordWritersTest, DayStatusOverwritesOwnRecordAndAppendsWhenTheRecordIsN
   WriteOutcome out = WriteDayStatus(Target(1), "05/12/13", "new", 0, 0, "", 0);
   EXPECT_EQ(out.status, WriteStatus::Written);
   EXPECT_EQ(out.position, 0);
-  std::string after = ReadAll(Dec());
+  std::string after = ReadWholeFile(Dec());
   ASSERT_EQ(after.size(), 64u);
   EXPECT_EQ(after.substr(2, 3), "new");
   EXPECT_EQ(after.substr(32, 30), otherLine);
@@ -238,7 +235,7 @@ TEST_F(RecordWritersTest, DayStatusOverwritesOwnRecordAndAppendsWhenTheRecordIsN
   out = WriteDayStatus(Target(1), "05/12/13", "newer", 0, 0, "", 32);
   EXPECT_EQ(out.status, WriteStatus::AppendedInstead);
   EXPECT_EQ(out.position, 64);
-  after = ReadAll(Dec());
+  after = ReadWholeFile(Dec());
   EXPECT_EQ(after.substr(32, 30), otherLine);
   EXPECT_EQ(after.substr(66, 3), "new");
   // A position past the end of the file: appended too.
@@ -251,11 +248,11 @@ TEST_F(RecordWritersTest, CorrectionsAppendOnceThenOverwriteTheSameRecord) {
   EXPECT_EQ(first.status, WriteStatus::Written);
   EXPECT_EQ(first.position, 0);
   const std::string expected = Cat({"1", "01E0", "0042", "0000", "000A", "FFFF", "0010", "12", "01", "F"});
-  EXPECT_EQ(ReadAll(Dec()), expected + "\r\n");
+  EXPECT_EQ(ReadWholeFile(Dec()), expected + "\r\n");
   WriteOutcome second = WriteCorrections(Target(1), "21/12/13", false, {1, 2, 3, 4, 5}, int32_t(first.position));
   EXPECT_EQ(second.status, WriteStatus::Written);
   EXPECT_EQ(second.position, 0);
-  EXPECT_EQ(ReadAll(Dec()), Cat({"0", "0001", "0042", "0002", "0003", "0004", "0005", "12", "01", "F"}) + "\r\n");
+  EXPECT_EQ(ReadWholeFile(Dec()), Cat({"0", "0001", "0042", "0002", "0003", "0004", "0005", "12", "01", "F"}) + "\r\n");
   // Another worker's correction at the remembered position is left alone.
   test::FixFields other;
   other.card = "0007";
@@ -263,8 +260,8 @@ TEST_F(RecordWritersTest, CorrectionsAppendOnceThenOverwriteTheSameRecord) {
   WriteOutcome third = WriteCorrections(Target(1), "21/12/13", true, values, 32);
   EXPECT_EQ(third.status, WriteStatus::AppendedInstead);
   EXPECT_EQ(third.position, 64);
-  EXPECT_EQ(ReadAll(Dec()).substr(32, 30), test::FixLine(other));
-  EXPECT_EQ(ReadAll(Dec()).substr(64, 30), expected);
+  EXPECT_EQ(ReadWholeFile(Dec()).substr(32, 30), test::FixLine(other));
+  EXPECT_EQ(ReadWholeFile(Dec()).substr(64, 30), expected);
 }
 
 TEST_F(RecordWritersTest, CorrectionValueOutOfRangeStopsTheWrite) {
@@ -280,7 +277,7 @@ TEST_F(RecordWritersTest, FailedWritesAreReportedAndLeaveNothingPartial) {
   fix.card = "0042";
   fx.AppendLine("05/12/13", own);
   fx.Fix("05/12/13", fix);
-  const std::string before = ReadAll(Dec());
+  const std::string before = ReadWholeFile(Dec());
   PunchRef slot;
   slot.date = "05/12/13";
   slot.position = 0;
@@ -305,7 +302,7 @@ TEST_F(RecordWritersTest, FailedWritesAreReportedAndLeaveNothingPartial) {
   std::string expected = before;
   expected.replace(13, 17, Cat({"1", "05-12-13", "0", "11", "0830", "D"}));
   expected[29] = 'D';
-  EXPECT_EQ(ReadAll(Dec()), expected);
+  EXPECT_EQ(ReadWholeFile(Dec()), expected);
 }
 
 TEST_F(RecordWritersTest, ADirectoryThatCannotBeMadeReachesTheCaller) {
@@ -341,7 +338,7 @@ TEST_F(RecordWritersTest, AReadOnlyMonthFileIsNotChanged) {
   waitpid(pid, &st, 0);
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0);
-  EXPECT_EQ(ReadAll(Dec()), own + "\r\n");
+  EXPECT_EQ(ReadWholeFile(Dec()), own + "\r\n");
 }
 
 }  // namespace

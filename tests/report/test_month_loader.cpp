@@ -7,8 +7,10 @@
 #include <string>
 
 #include "report/month_loader.h"
+#include "report/month_view.h"
 #include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
+#include "store/settings_writer.h"
 #include "support/fixture_builder.h"
 
 namespace dz {
@@ -50,6 +52,35 @@ TEST(PeriodForMonth, EndPastTheMonthIsCut) {
   EXPECT_EQ(NormalizePeriodEnd("30/04/13"), "30/04/13");
   EXPECT_EQ(NormalizePeriodEnd("15/13/13"), "15/13/13");
   EXPECT_EQ(NormalizePeriodEnd(""), "");
+}
+
+// ChooseMonth keeps the chosen month and a two-digit year and takes the
+// period from the settings' start day and naming.
+TEST(ChooseMonth, SetsTheChosenMonthAndItsPeriod) {
+  struct Case {
+    int startDay;
+    bool byEnd;
+    int month, year;
+    int chosenYear;
+    const char *start, *end;
+  };
+  const Case cases[] = {
+      {1, false, 2, 2012, 12, "01/02/12", "29/02/12"},
+      {1, false, 2, 12, 12, "01/02/12", "29/02/12"},      // a two-digit year
+      {15, true, 1, 2000, 0, "15/12/99", "14/01/00"},     // named by its end, over the year turn
+      {15, false, 12, 1999, 99, "15/12/99", "14/01/00"},
+      {31, false, 1, 2013, 13, "31/01/13", "30/02/13"},  // the end is cut when shown
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.settings.FillDefaults();
+    SettingsWriter(s.settings).MonthStartDay(c.startDay).NameByEnd(c.byEnd);
+    ChooseMonth(s, c.month, c.year);
+    EXPECT_EQ(s.ChosenMonth, c.month) << c.month << "/" << c.year;
+    EXPECT_EQ(s.ChosenYear, c.chosenYear) << c.month << "/" << c.year;
+    EXPECT_EQ(s.period.start, c.start) << c.month << "/" << c.year;
+    EXPECT_EQ(s.period.end, c.end) << c.month << "/" << c.year;
+  }
 }
 
 TEST(MonthChoices, RelativeToToday) {
@@ -99,7 +130,8 @@ class LoaderTest : public ::testing::Test {
     LoadResult r = fx.Load(s->settings);
     EXPECT_TRUE(r.ok) << r.message;
     s->index.ClearIndex();
-    return PrepareWorkerMonth(*s, false, keep, end, start);
+    s->period = Period{start, end};
+    return PrepareWorkerMonth(*s, {.keepCorrections = keep});
   }
 
   const TPunchSlot& Slot(int day, int slot) const { return s->month.days.at(day).hatamot.at(slot); }
@@ -143,6 +175,24 @@ TEST_F(LoaderTest, APeriodOverTwoMonthFiles) {
     }
   }
   EXPECT_TRUE(p.load.errors.empty());
+}
+
+// A period over the turn of the century: the December file of 99 and the
+// January file of 00 are both indexed and read.
+TEST_F(LoaderTest, APeriodOverTheYearTurnReadsBothMonthFiles) {
+  fx.Punch(Clock("20/12/99", "08:00", 'B'));
+  fx.Punch(Clock("20/12/99", "16:00", 'E'));
+  fx.Punch(Clock("05/01/00", "07:30", 'B'));
+  fx.Punch(Clock("05/01/00", "15:30", 'E'));
+  PreparedMonth p = Prepare("15/12/99", "14/01/00");
+  ASSERT_TRUE(p.done);
+  EXPECT_EQ(p.load.recordsRead, 4);
+  EXPECT_EQ(s->month.dayDate.at(6), "20/12/99");
+  EXPECT_EQ(Slot(6, 1).time, "08:00");
+  EXPECT_EQ(Slot(6, 2).time, "16:00");
+  EXPECT_EQ(s->month.dayDate.at(22), "05/01/00");
+  EXPECT_EQ(Slot(22, 1).time, "07:30");
+  EXPECT_EQ(Slot(22, 2).time, "15:30");
 }
 
 TEST_F(LoaderTest, PinnedPunchesAreOnlyPlacedInTheirOwnPass) {

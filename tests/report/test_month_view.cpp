@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "report/month_view.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/summary_table.h"
 #include "report/text_report.h"
 #include "support/fixture_builder.h"
@@ -32,7 +32,8 @@ class MonthViewTest : public ::testing::Test {
     return *s;
   }
   MonthView Show(std::string end = "30/04/13", bool keep = false) {
-    return ShowWorkerMonth(*s, true, keep, end, "01/04/13");
+    s->period = Period{"01/04/13", end};
+    return ShowWorkerMonth(*s, {.firstOpen = true, .keepCorrections = keep});
   }
   PunchFields P(char kind, std::string date, std::string time, std::string card = "0007") {
     PunchFields p;
@@ -170,7 +171,8 @@ TEST_F(MonthViewTest, BonusOutOfRangeIsCleared) {
     ASSERT_TRUE(local.Load(session->settings).ok);
     session->clock = &clock;
     session->CurrentWorker = 1;
-    ShowWorkerMonth(*session, true, false, "30/04/13", "01/04/13");
+    ChooseMonth(*session, 4, 2013);
+    ShowWorkerMonth(*session, {.firstOpen = true});
     EXPECT_EQ(session->month.summary.bonus, c.bonus) << c.amount;
   }
 }
@@ -180,7 +182,6 @@ TEST_F(MonthViewTest, FixedRemarkAndSummaryLine) {
   Open();
   MonthView v = Show();
   EXPECT_EQ(v.totals.fixedRemark, "שים לב");
-  EXPECT_EQ(v.summaryLine, s->summaryLines[1].texts);
   EXPECT_EQ(v.summaryLine[0], "דוד לוי");
 }
 

@@ -7,19 +7,15 @@
 #include "shell/remote_ini.h"
 #include "store/cp1255.h"
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 #include "support/recording_dialogs.h"
 
 namespace dz {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadWholeFile;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace fs = std::filesystem;
 
 void WriteAll(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -106,7 +102,7 @@ TEST_F(RemoteIniTest, FirstStartAsksWritesAndEnds) {
   ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{kDataDirMissingText});
   EXPECT_EQ(chooserCalls, std::vector<std::string>{"C:\\"});
   EXPECT_EQ(config.DataDir, "/data/att");
-  std::string text = ReadAll(config.iniPath);
+  std::string text = ReadWholeFile(config.iniPath);
   EXPECT_NE(text.find("[DIR]"), std::string::npos);
   EXPECT_NE(text.find("DATADIR = /data/att"), std::string::npos) << text;
   EXPECT_NE(text.find("PC1_anna = 0"), std::string::npos) << text;
@@ -158,7 +154,7 @@ TEST_F(RemoteIniTest, EmptyDirectoryEntryAsksAndGoesOn) {
   EXPECT_TRUE(ReadRemoteIni(config, dialogs, Chooser("/chosen")));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kDataDirMissingText});
   EXPECT_EQ(config.DataDir, "/chosen");
-  std::string text = ReadAll(config.iniPath);
+  std::string text = ReadWholeFile(config.iniPath);
   EXPECT_NE(text.find("DATADIR = /chosen"), std::string::npos) << text;
   EXPECT_NE(text.find("PC1_anna = 42"), std::string::npos) << text;
   EXPECT_NE(text.find("keep = me"), std::string::npos) << text;
@@ -168,7 +164,7 @@ TEST_F(RemoteIniTest, EmptyDirectoryEntryAndNoChoiceStillReadsTrue) {
   WriteAll(config.iniPath, "[DIR]\nDATADIR=   \n");
   EXPECT_TRUE(ReadRemoteIni(config, dialogs, Chooser("")));
   EXPECT_TRUE(config.DataDir.empty());
-  EXPECT_EQ(ReadAll(config.iniPath), "[DIR]\nDATADIR=   \n");  // nothing written
+  EXPECT_EQ(ReadWholeFile(config.iniPath), "[DIR]\nDATADIR=   \n");  // nothing written
 }
 
 TEST_F(RemoteIniTest, UnreadableFileAsksNothing) {
@@ -183,7 +179,7 @@ TEST_F(RemoteIniTest, LoginWriteKeepsEverythingElse) {
   config.DataDir = "/new";
   config.LastLoginNumber = 2500;
   EXPECT_TRUE(WriteRemoteIni(config, false));
-  std::string text = ReadAll(config.iniPath);
+  std::string text = ReadWholeFile(config.iniPath);
   EXPECT_NE(text.find("; a comment"), std::string::npos) << text;
   EXPECT_NE(text.find("DATADIR = /old"), std::string::npos) << text;
   EXPECT_NE(text.find("PC2_bob = 3"), std::string::npos) << text;
@@ -192,7 +188,7 @@ TEST_F(RemoteIniTest, LoginWriteKeepsEverythingElse) {
   EXPECT_FALSE(fs::exists(exeDir / "remote.ini.new"));
 
   EXPECT_TRUE(WriteRemoteIni(config, true));
-  EXPECT_NE(ReadAll(config.iniPath).find("DATADIR = /new"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(config.iniPath).find("DATADIR = /new"), std::string::npos);
 }
 
 TEST_F(RemoteIniTest, WriteFailureIsReportedAndLeavesTheFileAsItWas) {

@@ -63,5 +63,50 @@ TEST(Cp1255, CharactersWithoutACodeAndBrokenUtf8GoByteByByte) {
   EXPECT_EQ(ToStored("\xED\xA0\x80"), "\xED\xA0\x80");  // surrogate
 }
 
+// The three rules differ only on sequences a writer of UTF-8 never makes.
+TEST(Cp1255, Utf8RulesDifferOnlyOnUnusualSequences) {
+  struct Case {
+    std::string bytes;
+    size_t strict, shape, loose;  // the length DecodeUtf8At gives at 0
+  };
+  const std::vector<Case> cases = {
+      {"a", 1, 1, 1},
+      {"\xD7\x90", 2, 2, 2},                 // alef
+      {"\xE2\x82\xAA", 3, 3, 3},             // new sheqel sign
+      {"\xF0\x9F\x98\x80", 4, 4, 4},         // outside the 16-bit range
+      {"\xC0\x80", 0, 0, 2},                 // overlong two-byte form
+      {"\xE0\x80\x80", 0, 3, 3},             // overlong three-byte form
+      {"\xED\xA0\x80", 0, 3, 3},             // surrogate
+      {"\xF4\x90\x80\x80", 0, 4, 4},         // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0, 0, 4},         // lead byte of no Unicode character
+      {"\xF8\x80\x80\x80\x80", 0, 0, 0},
+      {"\xD7", 0, 0, 0},                     // cut short
+      {"\xD7" "a", 0, 0, 0},                // continuation missing
+      {"\x90", 0, 0, 0},                     // a continuation byte alone
+  };
+  for (const Case& c : cases) {
+    char32_t out = 0;
+    EXPECT_EQ(DecodeUtf8At(c.bytes, 0, out, Utf8Rule::kStrict), c.strict) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(DecodeUtf8At(c.bytes, 0, out, Utf8Rule::kShape), c.shape) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(DecodeUtf8At(c.bytes, 0, out, Utf8Rule::kLoose), c.loose) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(IsUtf8(c.bytes, Utf8Rule::kShape), c.shape == c.bytes.size()) << testing::PrintToString(c.bytes);
+  }
+  char32_t out = 0;
+  EXPECT_EQ(DecodeUtf8At("\xD7\x90", 0, out), 2u);
+  EXPECT_EQ(out, U'\u05D0');
+  EXPECT_EQ(DecodeUtf8At("ab", 2, out), 0u);  // at the end
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_FALSE(IsUtf8("\xE0\xE1"));            // Windows-1255 bytes
+}
+
+TEST(Cp1255, CountingAndCuttingCharacters) {
+  EXPECT_EQ(Utf8Length("שלום abc"), 8u);
+  EXPECT_EQ(Utf8Length("\x90\x90" "a"), 1u);  // stray continuation bytes are not counted
+  EXPECT_EQ(Utf8Prefix("שלום", 2), "של");
+  EXPECT_EQ(Utf8Prefix("שלום", 9), "שלום");
+  EXPECT_EQ(Utf8Prefix("ab", 0), "");
+  EXPECT_EQ(Utf8Prefix("\x90\x90" "a", 1), "\x90\x90");  // a leading stray byte starts a character
+}
+
 }  // namespace
 }  // namespace dz

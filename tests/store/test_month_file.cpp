@@ -16,16 +16,13 @@
 #include "store/cp1255.h"
 #include "support/failing_file_access.h"
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 
 namespace dz {
 namespace {
 
 using test::FixtureBuilder;
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadWholeFile;
 
 void WriteAll(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -446,7 +443,7 @@ TEST_F(MonthFileTest, AppendReportsWhereTheRecordLanded) {
   EXPECT_EQ(OpenForAppend(DefaultFileAccess(), p, &error), 35);
   AppendResult b = AppendRecord(DefaultFileAccess(), p, r1, &error);
   EXPECT_EQ(b.position, 35);
-  EXPECT_EQ(ReadAll(p), r1 + "\r\nxyz" + r1 + "\r\n");
+  EXPECT_EQ(ReadWholeFile(p), r1 + "\r\nxyz" + r1 + "\r\n");
   EXPECT_TRUE(error.empty());
   // Only whole records are appended.
   EXPECT_FALSE(AppendRecord(DefaultFileAccess(), p, r1.substr(1), &error).ok);
@@ -484,7 +481,7 @@ TEST_F(MonthFileTest, OverwriteNeverCreatesOrExtendsAFile) {
                                          {-1, "x", false, "0123456abc"},
                                          {0, "Z", true, "Z123456abc"}}) {
     EXPECT_EQ(OverwriteAt(DefaultFileAccess(), p, c.position, c.bytes), c.ok) << c.position;
-    EXPECT_EQ(ReadAll(p), c.after) << c.position;
+    EXPECT_EQ(ReadWholeFile(p), c.after) << c.position;
   }
 }
 
@@ -502,7 +499,7 @@ TEST_F(MonthFileTest, WritesToAReadOnlyFileFailAndChangeNothing) {
     return 0;
   }, true);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadAll(p), r1 + "\r\n");
+  EXPECT_EQ(ReadWholeFile(p), r1 + "\r\n");
 }
 
 TEST_F(MonthFileTest, AppendCutShortByAFullDeviceLeavesNoPartialRecord) {
@@ -520,7 +517,7 @@ TEST_F(MonthFileTest, AppendCutShortByAFullDeviceLeavesNoPartialRecord) {
     return 0;
   }, false);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadAll(p), r1 + "\r\n");
+  EXPECT_EQ(ReadWholeFile(p), r1 + "\r\n");
 }
 
 TEST_F(MonthFileTest, FailingWriteAtAChosenByteIsReportedAndWritesNothing) {
@@ -532,7 +529,7 @@ TEST_F(MonthFileTest, FailingWriteAtAChosenByteIsReportedAndWritesNothing) {
   std::string error;
   EXPECT_FALSE(AppendRecord(fs, p, r1, &error).ok);  // would land at 64..95
   EXPECT_FALSE(OverwriteAt(fs, p, 60, "abcdefghijkl"));
-  EXPECT_EQ(ReadAll(p), r1 + "\r\n" + r1 + "\r\n");
+  EXPECT_EQ(ReadWholeFile(p), r1 + "\r\n" + r1 + "\r\n");
   EXPECT_EQ(fs.failedWrites, 2);
   EXPECT_TRUE(OverwriteAt(fs, p, 0, "1"));  // before the failing byte
 }
@@ -543,7 +540,7 @@ TEST_F(MonthFileTest, CheckedOverwriteTouchesOnlyThisWorkersRecordOfTheKind) {
   const std::string other = Rec({"0", "01E0", "0007", "0000", "0000", "0000", "0000", "12", "01", "F"});
   const std::string remark = Rec({"L", "0042", "            hello world!", "R"});
   WriteAll(p, own + "\r\n" + other + "\r\n" + remark + "\r\n" + own.substr(0, 20));
-  const std::string before = ReadAll(p);
+  const std::string before = ReadWholeFile(p);
   struct Case {
     std::string name;
     int64_t position;
@@ -562,7 +559,7 @@ TEST_F(MonthFileTest, CheckedOverwriteTouchesOnlyThisWorkersRecordOfTheKind) {
     EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), p, c.position, s, 1, c.kinds, 0, std::string(30, 'Z')),
               c.outcome)
         << c.name;
-    EXPECT_EQ(ReadAll(p), before) << c.name;
+    EXPECT_EQ(ReadWholeFile(p), before) << c.name;
   }
   EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), fx.Dir() / "m0101.wrk", 0, s, 1, "F", 0, "Z"),
             OverwriteOutcome::NotThisRecord);
@@ -573,7 +570,7 @@ TEST_F(MonthFileTest, CheckedOverwriteTouchesOnlyThisWorkersRecordOfTheKind) {
   // R and M carry the card at positions 2-5.
   EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), p, 64, s, 1, "R", 29, "R"), OverwriteOutcome::Written);
   EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), p, 0, s, 1, "F", 0, "1"), OverwriteOutcome::Written);
-  EXPECT_EQ(ReadAll(p), "1" + before.substr(1));
+  EXPECT_EQ(ReadWholeFile(p), "1" + before.substr(1));
   // Never past the record's 30 characters.
   EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), p, 0, s, 1, "F", 29, "FF"), OverwriteOutcome::Failed);
 }
@@ -605,7 +602,7 @@ TEST_F(MonthFileTest, SeveralProcessesAppendingAtOnceKeepEveryRecordWhole) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const std::string bytes = ReadAll(p);
+  const std::string bytes = ReadWholeFile(p);
   ASSERT_EQ(bytes.size(), size_t(kWriters * kRecords * 32));
   for (size_t at = 0; at < bytes.size(); at += 32) ASSERT_EQ(bytes.substr(at + 30, 2), "\r\n") << at;
   std::vector<bool> seen(bytes.size() / 32, false);

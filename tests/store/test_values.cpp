@@ -182,6 +182,50 @@ TEST(Values, CompareDatesUsesTheCenturyRule) {
   for (const auto& c : cases) EXPECT_EQ(CompareDates(c.a, c.b), c.result) << c.a << " " << c.b;
 }
 
+// The text key orders plain dates as CompareDates does and refuses any text
+// that is not eight characters "dd/mm/yy" with digits.
+TEST(Values, DateOrderKeyOfText) {
+  const std::vector<std::string> ordered = {"01/01/80", "31/12/99", "01/01/00", "28/02/14", "01/03/14", "31/12/79"};
+  for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+    bool okA = false, okB = false;
+    const int32_t a = DateOrderKey(ordered[i], okA), b = DateOrderKey(ordered[i + 1], okB);
+    EXPECT_TRUE(okA && okB) << ordered[i];
+    EXPECT_LT(a, b) << ordered[i] << " " << ordered[i + 1];
+    EXPECT_EQ(CompareDates(ordered[i], ordered[i + 1]), -1) << ordered[i];
+  }
+  for (std::string bad : {"1/01/14", "01/01/1", "01/01/140", "0a/01/14", "", "01/01/ 4"}) {
+    bool ok = true;
+    EXPECT_EQ(DateOrderKey(bad, ok), 0) << bad;
+    EXPECT_FALSE(ok) << bad;
+  }
+}
+
+TEST(Values, MonthsOfPeriod) {
+  struct Case {
+    std::string start, end;
+    std::vector<std::string> months;  // "mm/yy"
+  };
+  const std::vector<Case> cases = {
+      {"01/04/13", "30/04/13", {"04/13"}},
+      {"21/03/13", "20/04/13", {"03/13", "04/13"}},
+      {"15/12/99", "14/01/00", {"12/99", "01/00"}},  // over the turn of the century
+      {"15/12/13", "14/01/14", {"12/13", "01/14"}},
+      {"01/05/13", "30/04/13", {}},
+      {"01/05/13", "30/06/12", {"05/13", "06/13"}},  // an earlier year counts as the start's
+      {"01/04/13", "nonsense", {"04/13"}},
+      {"01/00/13", "31/13/13", {"01/13", "02/13", "03/13", "04/13", "05/13", "06/13", "07/13", "08/13", "09/13",
+                                "10/13", "11/13", "12/13"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const MonthYear& m : MonthsOfPeriod(c.start, c.end)) got.push_back(MonthFileDate("", m).substr(3));
+    EXPECT_EQ(got, c.months) << c.start << " - " << c.end;
+  }
+  EXPECT_EQ(MonthsOfPeriod("01/01/13", "31/12/30").size(), 48u);  // at most four years
+  EXPECT_EQ(MonthFileDate("15/12/99", {1, 0}), "15/01/00");
+  EXPECT_EQ(MonthFileDate("", {12, 99}), "01/12/99");
+}
+
 TEST(Values, MonthAndYearFields) {
   EXPECT_TRUE(SameMonth("01/03/14", "31/03/14"));
   EXPECT_FALSE(SameMonth("01/03/14", "01/03/15"));

@@ -12,6 +12,7 @@
 #include "access/ui/login_form.h"
 #include "report/ui/month_picker.h"
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 #include "ui_test.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/modal_hooks.h"
@@ -20,12 +21,7 @@ namespace dz {
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadWholeFile;
 
 // The workers of these tests.
 void AddWorkers(test::FixtureBuilder& fx) {
@@ -153,7 +149,7 @@ class LoginTest : public QObject {
     QCOMPARE(h.mainCloses, 1);
     QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
     // The login is remembered for this computer and user; the password is written nowhere.
-    std::string ini = ReadFile(h.config.iniPath);
+    std::string ini = ReadWholeFile(h.config.iniPath);
     QVERIFY2(ini.find("PC1_anna = 7") != std::string::npos, ini.c_str());
     QVERIFY(ini.find("DATADIR") == std::string::npos);
     QVERIFY(ini.find("Abc1") == std::string::npos);
@@ -279,7 +275,7 @@ class LoginTest : public QObject {
     });
     QVERIFY(RunLogin(*h.ctx));
     QCOMPARE(h.session.CurrentWorker, 6);
-    QVERIFY(ReadFile(h.config.iniPath).find("PC1_anna = 60") != std::string::npos);
+    QVERIFY(ReadWholeFile(h.config.iniPath).find("PC1_anna = 60") != std::string::npos);
   }
 
   void workerWithoutPasswordIsRefusedAndTheChooserOpens() {

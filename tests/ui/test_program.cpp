@@ -9,6 +9,7 @@
 #include "shell/ui/program.h"
 #include "shell/ui/select_dir.h"
 #include "support/fixture_builder.h"
+#include "support/read_file.h"
 #include "ui_test.h"
 #include "widgets/modal_hooks.h"
 
@@ -16,14 +17,9 @@ namespace dz {
 
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadWholeFile;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace fs = std::filesystem;
 
 // A program folder, a data directory and a lock of their own.
 struct ProgramHarness {
@@ -92,7 +88,7 @@ class ProgramTest : public QObject {
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
              QStringList{"ספרית נתונים לא מוגדרת\nאו לא נכונה\nהמשיכו לבחירת ספרית נתונים"});
     QVERIFY(ModalHooks::TextsOf("Login_Form").isEmpty());
-    std::string ini = ReadFile(h.IniPath());
+    std::string ini = ReadWholeFile(h.IniPath());
     QVERIFY2(ini.find("DATADIR = " + h.fx.Dir().string()) != std::string::npos, ini.c_str());
     QVERIFY2(ini.find("PC1_anna = 0") != std::string::npos, ini.c_str());
 
@@ -171,7 +167,7 @@ class ProgramTest : public QObject {
     // The month's grid: the header and one row per day (with separators).
     QTableWidget* grid = uitest::Find<QTableWidget>(program.reportScreen(), "sg_file_list");
     QVERIFY(grid->rowCount() >= 31);
-    QVERIFY(ReadFile(h.IniPath()).find("PC1_anna = 7") != std::string::npos);
+    QVERIFY(ReadWholeFile(h.IniPath()).find("PC1_anna = 7") != std::string::npos);
   }
 
   void fifthWrongPasswordTerminates() {

@@ -96,12 +96,10 @@ struct ScreenHarness {
     if (!screen && !Create()) return false;
     if (screenClass >= 0) screen->ApplyScreenClass(screenClass, false);
     session.CurrentWorker = worker;
-    session.ChosenMonth = month;
-    session.ChosenYear = year % 100;
-    session.period = PeriodForMonth(month, year % 100, session.settings.MonthStartDay(), session.settings.NameByEnd());
+    ChooseMonth(session, month, year);
     screen->PrepareOpen(session.settings.Worker(worker).UpdateRights() == 0);
     screen->show();
-    screen->ShowWorkerMonth(true, false, session.period.end, session.period.start);
+    screen->ShowWorkerMonth({.firstOpen = true});
     return true;
   }
   QTableWidget* Grid() const { return uitest::Find<QTableWidget>(screen, "sg_file_list"); }
@@ -746,7 +744,7 @@ class ReportScreenTest : public QObject {
       QCoreApplication::processEvents();
     };
     const int before = h.shown;
-    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    h.screen->ShowWorkerMonth();
     h.session.pump = nullptr;
     QVERIFY(pumps > 0);
     QVERIFY(disabledThroughout);
@@ -809,7 +807,8 @@ class ReportScreenTest : public QObject {
     const int shown = h.shown;
     for (int worker : {0, 201}) {
       h.session.CurrentWorker = worker;
-      h.screen->ShowWorkerMonth(false, false, "28/02/14", "01/02/14");
+      h.session.period = Period{"01/02/14", "28/02/14"};
+      h.screen->ShowWorkerMonth();
       QCOMPARE(h.shown, shown);
       QCOMPARE(h.Cell(RowOfJanuaryDay(5), 2), before);
       QVERIFY(h.screen->isEnabled());

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "access/eligible.h"
-#include "report/session.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 #include "shell/platform.h"
 
 namespace dz {

@@ -11,8 +11,8 @@
 
 #include "access/eligible.h"
 #include "access/ui/choose_worker.h"
-#include "report/session.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
 

@@ -63,11 +63,7 @@ bool Tform_get_month_year::ShowMonthPicker() {
 void Tform_get_month_year::btn_selectClick() {
   int index = ItemIndex();
   const MonthChoice& choice = choices_[size_t(index >= 0 && index < 4 ? index : 2)];
-  session_.ChosenMonth = choice.month;
-  session_.ChosenYear = choice.year % 100;
-  const Settings& settings = session_.settings;
-  // The period of the chosen month, named by its end when the settings say so.
-  session_.period = PeriodForMonth(session_.ChosenMonth, session_.ChosenYear, settings.MonthStartDay(), settings.NameByEnd());
+  ChooseMonth(session_, choice.month, choice.year);
   chosen_ = true;
   accept();
 }

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
 
 namespace dz {
 

@@ -413,8 +413,7 @@ void Tform_browse_specific_worker::PrepareOpen(bool viewOnly) {
 
 // ---- the month ----
 
-void Tform_browse_specific_worker::ShowWorkerMonth(bool firstOpen, bool keepCorrections, const std::string& periodEnd,
-                                                   const std::string& periodStart) {
+void Tform_browse_specific_worker::ShowWorkerMonth(const ShowOptions& options) {
   if (session_.CurrentWorker < 1 || session_.CurrentWorker > kMaxWorkers) return;
   const int keepRow = CurrentGridRow();
   const int keepColumn = CurrentGridColumn();
@@ -426,9 +425,9 @@ void Tform_browse_specific_worker::ShowWorkerMonth(bool firstOpen, bool keepCorr
   viewBusy_ = true;
   lblWorkerFixedRemark->clear();
   eventGuard_ = true;
-  if (firstOpen) FillMonthControls();
+  if (options.firstOpen) FillMonthControls();
 
-  MonthView view = dz::ShowWorkerMonth(session_, firstOpen, keepCorrections, periodEnd, periodStart);
+  MonthView view = dz::ShowWorkerMonth(session_, options);
   const bool shown = view.shown;
   const std::vector<std::string> errors = view.errors;
   if (shown) {
@@ -566,10 +565,8 @@ void Tform_browse_specific_worker::cbDateChange() {
   const MonthChoice choice =
       index >= 0 && index < 4 ? choices_[size_t(index)] : RelativeMonthChoice(index, session_.Today().Today());
   eventGuard_ = true;
-  session_.ChosenMonth = choice.month;
-  session_.ChosenYear = choice.year % 100;
   cb_month_from->setCurrentIndex(choice.month - 1);
-  SpinEditYear->setValue(2000 + session_.ChosenYear);
+  SpinEditYear->setValue(2000 + choice.year % 100);
   eventGuard_ = false;
   LoadChosenMonth();
 }
@@ -587,13 +584,9 @@ void Tform_browse_specific_worker::SpinEditYearChange() {
 // The month of the hidden month and year controls becomes the period and is shown.
 void Tform_browse_specific_worker::LoadChosenMonth() {
   if (viewBusy_) return;
-  session_.ChosenMonth = cb_month_from->currentIndex() + 1;
-  session_.ChosenYear = SpinEditYear->value() % 100;
-  const Settings& settings = session_.settings;
-  session_.period =
-      PeriodForMonth(session_.ChosenMonth, session_.ChosenYear, settings.MonthStartDay(), settings.NameByEnd());
+  ChooseMonth(session_, cb_month_from->currentIndex() + 1, SpinEditYear->value());
   AutoRefreshTimer->stop();
-  ShowWorkerMonth(false, false, session_.period.end, session_.period.start);
+  ShowWorkerMonth();
   sg_file_list->setFocus();
   RearmAutoRefresh();
 }
@@ -621,7 +614,7 @@ void Tform_browse_specific_worker::AutoRefreshTimerTimer() {
   }
   if (marker.empty()) return;
   AutoRefreshTimer->stop();
-  ShowWorkerMonth(false, false, session_.period.end, session_.period.start);
+  ShowWorkerMonth();
   sg_file_list->setFocus();
   files.Remove(marker);
   AutoRefreshTimer->start();

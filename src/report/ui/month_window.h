@@ -22,7 +22,7 @@
 
 #include "report/month_view.h"
 #include "report/period.h"
-#include "report/session.h"
+#include "session/session.h"
 
 namespace dz {
 
@@ -62,12 +62,11 @@ class Tform_browse_specific_worker : public QWidget {
   void PrepareOpen(bool viewOnly);
 
   // ---- the month ----
-  // Recomputes and redisplays the month of the current worker for
-  // `periodStart` .. `periodEnd`; with `firstOpen` the month controls are
-  // filled. A worker outside 1..200 changes nothing. The screen is disabled
-  // while it runs.
-  void ShowWorkerMonth(bool firstOpen, bool keepCorrections, const std::string& periodEnd,
-                       const std::string& periodStart);
+  // Recomputes and redisplays the month of the current worker for the
+  // session's period; with `firstOpen` the month controls are filled. A
+  // worker outside 1..200 changes nothing. The screen is disabled while it
+  // runs.
+  void ShowWorkerMonth(const ShowOptions& options = {});
   const MonthView& View() const { return view_; }
   bool ViewBusy() const { return viewBusy_; }
   bool EventGuard() const { return eventGuard_; }

@@ -133,7 +133,7 @@ void Program::OpenMonthView(int month, int year) {
   report_->show();
   report_->raise();
   report_->activateWindow();
-  report_->ShowWorkerMonth(true, false, session_.period.end, session_.period.start);
+  report_->ShowWorkerMonth({.firstOpen = true});
   if (TodayInPeriod(session_)) report_->MoveToDate(session_.Today().TodayText(), 2);
   else report_->MoveToDate(std::string(), 2);
   report_->SaveGridPosition();

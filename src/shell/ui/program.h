@@ -12,7 +12,7 @@
 
 #include "access/ui/choose_worker.h"
 #include "access/ui/login_form.h"
-#include "report/session.h"
+#include "session/session.h"
 #include "report/ui/month_picker.h"
 #include "report/ui/month_window.h"
 #include "shell/platform.h"
