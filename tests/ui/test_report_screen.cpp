@@ -617,15 +617,15 @@ class ReportScreenTest : public QObject {
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{message});
     QVERIFY(h.screen->isEnabled());
     // The same failure on the next load (the automatic refresh) is not repeated.
-    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    h.screen->ShowWorkerMonth({});
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 1);
     // A good load shows the month; a new failure is told again.
     files.failing = false;
-    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    h.screen->ShowWorkerMonth({});
     QCOMPARE(h.Cell(RowOfJanuaryDay(10), 2), QString("08:00"));
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 1);
     files.failing = true;
-    h.screen->ShowWorkerMonth(false, false, h.session.period.end, h.session.period.start);
+    h.screen->ShowWorkerMonth({});
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), (QStringList{message, message}));
   }
 
