@@ -22,7 +22,6 @@ std::string FirstCharacters(std::string_view text, size_t count) {
   return std::string(text.substr(0, i));
 }
 
-constexpr size_t kDataDirFieldCapacity = 255;
 
 }  // namespace
 
@@ -65,7 +64,7 @@ bool LoadDataFiles(Session& session, LocalConfig& config, Dialogs& dialogs, cons
   }
   // Until the load replaces it with the stored value, the data-directory
   // field names the directory the settings are read from.
-  WriteLpString(session.settings.main, zv::kDataDir, kDataDirFieldCapacity, ToStored(config.DataDir));
+  session.settings.SetStoredDataDir(ToStored(config.DataDir));
   std::error_code ec;
   std::filesystem::path dir = StoredPathToLocal(config.DataDir);
   if (config.DataDir.empty() || !std::filesystem::is_directory(dir, ec)) {

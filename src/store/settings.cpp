@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "store/cp1255.h"
+#include "store/time_rules.h"
 #include "store/values.h"
 
 namespace dz {
@@ -250,7 +251,7 @@ void Settings::ClearWorker(int n) {
   std::fill(rec.begin(), rec.end(), 0);
   rec[wk::kStatus] = '0';
   rec[wk::kAgreement] = 1;
-  rec[117] = 1;
+  rec[wk::kUnnamedByte117] = 1;
   WriteU16(rec, wk::kSortCode, uint16_t(n));
   rec[wk::kShowWage] = 1;
   rec[wk::kWageMode] = 128;
@@ -264,7 +265,7 @@ void Settings::ClearWorker(int n) {
 
   auto remote = Sub(main, zv::kRemote + zv::kRemoteSize * i, zv::kRemoteSize);
   std::fill(remote.begin(), remote.end(), 0);
-  remote[19] = ' ';
+  remote[ra::kLast] = ' ';
 
   ClearWorkerSecondary(n);
 }
@@ -496,6 +497,23 @@ std::string Settings::FixedRemark(int worker) const {
   return Trim(FromStored(ReadLpString(rec, 0, zv2::kFixedRemarkSize - 1)));
 }
 
+std::string Settings::GroupNameStored(int g) const {
+  return ReadLpString(main, zv::kGroupNames + 9 * size_t(g), 8);
+}
+uint32_t Settings::GroupColourStored(int g) const { return ReadU32(main, zv::kGroupColours + 4 * size_t(g)); }
+uint32_t Settings::CompanyColourStored(int c) const {
+  return ReadU32(main, zv::kCompanyColours + 4 * size_t(c - 1));
+}
+void Settings::SetFontSize(FontField f, int32_t size) { WriteI32(main, size_t(f), size); }
+void Settings::SetStoredDataDir(std::string_view stored) { WriteLpString(main, zv::kDataDir, 255, stored); }
+
+std::span<const uint8_t> Settings::ProjectRecord(int project) const {
+  if (project < 1 || project > zv3::kProjects) return {};
+  size_t base = zv3::kProjectSize * size_t(project - 1);
+  if (secondary3.size() < base + zv3::kProjectSize) return {};
+  return std::span<const uint8_t>(secondary3).subspan(base, zv3::kProjectSize);
+}
+
 std::string Settings::CompanyName(int n) const {
   if (n < 1 || n > 10) return FromStored(ReadLpString(main, zv::kFirmName, 50));
   return FromStored(ReadLpString(main, zv::kCompanyNames + 21 * size_t(n - 1), 20));
@@ -514,6 +532,44 @@ std::string Settings::TierPercentText(int agreement, int tier) const {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%3.0f%%", double(pct));
   return buf;
+}
+
+// ---------------------------------------------------------------- personal overlay
+
+void OverlayPersonalRecord(const Settings& settings, int worker, Agreement& working) {
+  std::span<const uint8_t> p = settings.PersonalRecord(worker);
+  std::span<const uint8_t> w = settings.WeekdayMaskRecord(worker);
+  std::span<uint8_t> m = working.M.span();
+  // Personal bytes from..to over main-record bytes from `dst` on.
+  auto copy = [&](size_t from, size_t to, size_t dst) {
+    for (size_t i = from; i <= to; ++i) WriteU8(m, dst + (i - from), ReadU8(p, i));
+  };
+  auto zero = [&](size_t from, size_t to) {
+    for (size_t i = from; i <= to; ++i) WriteU8(m, i, 0);
+  };
+
+  if (ReadU8(p, pr::kRulesEnabled) != 0) {
+    WriteU8(m, tr::kRulesEnabled, ReadU8(p, pr::kRulesEnabled));
+    copy(pr::kEarlyLateWindows, pr::kWindows - 1, tr::kEarlyEntryWindow);
+    copy(pr::kWindows, pr::kEntryModes - 1, tr::kEntry1);
+    copy(pr::kEntryModes, pr::kEntryModes + 5, tr::kEntry1Mode);
+    WriteU8(m, tr::kEntry3Mode, ReadU8(p, pr::kEntry3Mode));
+    WriteU8(m, tr::kExit1Mode, ReadU8(p, pr::kExit1Mode));
+    copy(pr::kExit1Tolerances, pr::kCorrectionTable - 1, tr::kExit1Mode + 1);
+    zero(tr::kEntry2Mode + 1, tr::kEntry2Mode + 4);
+    zero(tr::kEntry3Mode + 1, tr::kEntry3Mode + 4);
+    for (size_t i = 0; i < 6; ++i) WriteU8(m, tr::kExit3 + i, ReadU8(w, wm::kExit3Window + i));
+    for (size_t i = 0; i < 5; ++i) WriteU8(m, tr::kEntry1Mask + i, ReadU8(w, wm::kRuleMasks + i));
+    WriteU8(m, tr::kEarlyLateMask, ReadU8(w, wm::kEarlyLateMask));
+    WriteU8(m, tr::kExit3Mask, ReadU8(w, wm::kExit3Mask));
+  }
+  if (ReadU8(p, pr::kCorrectionTable) != 0) {
+    copy(pr::kCorrectionTable, pr::kCorrectionWindows - 1, ag::kCorrectionTable);
+    copy(pr::kCorrectionWindows, pr::kCorrectionWindows + 17, ag::kCorrectionTable + 7);
+  }
+  bool windows = false;
+  for (size_t i = pr::kEarlyLateWindows; i < pr::kWindows; ++i) windows = windows || ReadU8(p, i) != 0;
+  if (windows) copy(pr::kEarlyLateWindows, pr::kWindows - 1, tr::kEarlyEntryWindow);
 }
 
 // ---------------------------------------------------------------- employment and cards
