@@ -339,8 +339,8 @@ void Settings::RepairSettings() {
   if (printFont < 6 || printFont > 16) WriteI32(b, zv::kPrintFont, 8);
 
   if (b[zv::kMonthStartDay] == 0) b[zv::kMonthStartDay] = 1;
-  if (b[882] == 0) b[882] = 3;
-  if (b[889] > 1) b[889] = 0;
+  if (b[zv::kRepaired882] == 0) b[zv::kRepaired882] = 3;
+  if (b[zv::kRepaired889] > 1) b[zv::kRepaired889] = 0;
 
   for (int n = 1; n <= kMaxWorkers; ++n) {
     size_t i = size_t(n - 1);
@@ -371,9 +371,9 @@ void Settings::RepairSettings() {
     b[zv::kColoursInitialised] = 255;
   }
 
-  if (b[887] != 1 && b[888] == 0) {
-    b[887] = 1;
-    b[888] = 15;
+  if (b[zv::kRepaired887] != 1 && b[zv::kRepaired888] == 0) {
+    b[zv::kRepaired887] = 1;
+    b[zv::kRepaired888] = 15;
   }
   if (b[zv::kColourByGroup] != 1) b[zv::kColourByGroup] = 0;
 

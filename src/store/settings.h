@@ -35,6 +35,8 @@ constexpr size_t kFirmName = 35029, kAfterReportText = 35080, kCompaniesInUse = 
 constexpr size_t kCompanyNames = 35183, kCurrentCompany = 35393;
 constexpr size_t kListColouring = 88485, kGroupNames = 88486, kGroupColours = 88585;
 constexpr size_t kColoursInitialised = 88629, kCompanyColours = 88830;
+// Bytes of the main program's that are only repaired at the load.
+constexpr size_t kRepaired882 = 882, kRepaired887 = 887, kRepaired888 = 888, kRepaired889 = 889;
 }  // namespace zv
 
 namespace zv2 {

@@ -174,9 +174,9 @@ class PersonalTest : public DayShiftsTest {
   // replaced by 08:00.
   void PersonalEntryWindow() {
     WorkerWriter w = SettingsWriter(settings).Worker(1);
-    w.Personal(0, 1);
+    w.Personal(pr::kRulesEnabled, 1);
     const uint8_t window[6] = {7, 30, 8, 10, 8, 0};
-    for (size_t i = 0; i < 6; ++i) w.Personal(9 + i, window[i]);
+    for (size_t i = 0; i < 6; ++i) w.Personal(pr::kWindows + i, window[i]);
   }
 };
 
@@ -226,7 +226,8 @@ TEST_F(PersonalTest, OverlayAndSplitAreUndoneWhenTheCalculationFails) {
 
 TEST_F(PersonalTest, WindowsAloneReplaceTheEarlyAndLateWindows) {
   WorkerWriter w = SettingsWriter(settings).Worker(1);
-  w.Personal(1, 7).Personal(2, 0).Personal(3, 7).Personal(4, 30);
+  w.Personal(pr::kEarlyLateWindows, 7).Personal(pr::kEarlyLateWindows + 1, 0);
+  w.Personal(pr::kEarlyLateWindows + 2, 7).Personal(pr::kEarlyLateWindows + 3, 30);
   SaveAgreement(*ctx);
   ApplyPersonalSettings(*ctx);
   EXPECT_EQ(A().M.Time(tr::kEarlyEntryWindow), (PackedTime{7, 0}));
@@ -236,9 +237,10 @@ TEST_F(PersonalTest, WindowsAloneReplaceTheEarlyAndLateWindows) {
   EXPECT_EQ(A().M.Time(tr::kEarlyEntryWindow), (PackedTime{0, 0}));
 }
 
-TEST_F(PersonalTest, CorrectionTableComesWithByte64) {
+TEST_F(PersonalTest, CorrectionTableComesWithItsSwitch) {
   WorkerWriter w = SettingsWriter(settings).Worker(1);
-  w.Personal(64, 1).Personal(65, 8).Personal(66, 50).Personal(88, 7);
+  w.Personal(pr::kCorrectionTable, 1).Personal(pr::kCorrectionTable + 1, 8).Personal(pr::kCorrectionTable + 2, 50);
+  w.Personal(pr::kCorrectionWindows + 17, 7);
   SaveAgreement(*ctx);
   ApplyPersonalSettings(*ctx);
   EXPECT_EQ(A().M.U8(ag::kCorrectionTable), 1);

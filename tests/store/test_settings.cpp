@@ -149,7 +149,7 @@ TEST(SettingsLoad, SecondaryFilesAreOptional) {
 
 TEST(SettingsLoad, ShortSecondaryFileKeepsTheDefaultsBeyondItsEnd) {
   FixtureBuilder fx;
-  fx.Worker(1).Active().FixedRemark("  הערה קבועה  ").Personal(0, 1);
+  fx.Worker(1).Active().FixedRemark("  הערה קבועה  ").Personal(pr::kRulesEnabled, 1);
   fx.Worker(200).FixedRemark("אחרון");
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
@@ -213,10 +213,10 @@ TEST(SettingsRepair, ProgramWideSettings) {
       .SetInt32(zv::kGridFont, 5)
       .SetInt32(zv::kLargeFont, -1)
       .SetInt32(zv::kPrintFont, 17)
-      .SetByte(882, 0)
-      .SetByte(889, 2)
-      .SetByte(887, 0)
-      .SetByte(888, 0)
+      .SetByte(zv::kRepaired882, 0)
+      .SetByte(zv::kRepaired889, 2)
+      .SetByte(zv::kRepaired887, 0)
+      .SetByte(zv::kRepaired888, 0)
       .SetByte(zv::kColourByGroup, 2);
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
@@ -226,20 +226,20 @@ TEST(SettingsRepair, ProgramWideSettings) {
   EXPECT_EQ(s->Int32(zv::kGridFont), 8);
   EXPECT_EQ(s->Int32(zv::kLargeFont), 11);
   EXPECT_EQ(s->Int32(zv::kPrintFont), 8);
-  EXPECT_EQ(s->Byte(882), 3);
-  EXPECT_EQ(s->Byte(889), 0);
-  EXPECT_EQ(s->Byte(887), 1);
-  EXPECT_EQ(s->Byte(888), 15);
+  EXPECT_EQ(s->Byte(zv::kRepaired882), 3);
+  EXPECT_EQ(s->Byte(zv::kRepaired889), 0);
+  EXPECT_EQ(s->Byte(zv::kRepaired887), 1);
+  EXPECT_EQ(s->Byte(zv::kRepaired888), 15);
   EXPECT_EQ(s->Byte(zv::kColourByGroup), 0);
 
   // Values in range stay.
   FixtureBuilder kept;
-  kept.MonthStartDay(15).SetInt32(zv::kListFont, 6).SetInt32(zv::kPrintFont, 16).SetByte(887, 2).SetByte(888, 0);
+  kept.MonthStartDay(15).SetInt32(zv::kListFont, 6).SetInt32(zv::kPrintFont, 16).SetByte(zv::kRepaired887, 2).SetByte(zv::kRepaired888, 0);
   ASSERT_TRUE(kept.Load(*s).ok);
   EXPECT_EQ(s->MonthStartDay(), 15);
   EXPECT_EQ(s->Int32(zv::kListFont), 6);
   EXPECT_EQ(s->Int32(zv::kPrintFont), 16);
-  EXPECT_EQ(s->Byte(887), 1);
+  EXPECT_EQ(s->Byte(zv::kRepaired887), 1);
 }
 
 TEST(SettingsRepair, WorkerFields) {
