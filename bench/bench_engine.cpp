@@ -31,7 +31,8 @@ struct BusyMonth {
     AgreementWriter a = w.Agreement(1);
     a.Byte('M', ag::kOvertimeMode, 0).Byte('D', ag::kWorkWeek, 0x1F).Byte('M', ag::kReportProperties, 0);
     // entry window 1: 07:30-08:10 rounded to the hour (10 minutes up, 5 down)
-    a.Byte('M', tr::kRulesEnabled, 1).Time('M', tr::kEntry1, 7, 30).Time('M', tr::kEntry1 + 2, 8, 10).Byte('M', tr::kEntry1Mode, 2).Byte('M', tr::kEntry1Mode + 3, 10).Byte('M', tr::kEntry1Mode + 4, 5);
+    a.Byte('M', tr::kRulesEnabled, 1).Time('M', tr::kEntry1, 7, 30).Time('M', tr::kEntry1 + 2, 8, 10);
+    a.Byte('M', tr::kEntry1Mode, 2).Byte('M', tr::kEntry1Mode + 3, 10).Byte('M', tr::kEntry1Mode + 4, 5);
     a.Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{4, 15}, {6, 30}});
     a.Break('S', ag::kWorkdayBreak2, BreakOrder::ThresholdMinutes, true, {{4, 15}});
     a.Window('D', ag::kWorkdayWindow, 6, 0, 13, 59).Window('S', ag::kWorkdayShift2, 14, 0, 22, 0);

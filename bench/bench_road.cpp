@@ -35,15 +35,15 @@ void AddWorkers(dz::test::FixtureBuilder& fb) {
   for (int n = 1; n <= kWorkers; ++n)
     fb.Worker(n).Active().Name("עובד " + std::to_string(n)).Card1(CardOf(n)).Password("1").Agreement(1);
   fb.Agreement(1)
-      .Byte('M', ag::kOvertimeMode, 0)
-      .Byte('M', tr::kRulesEnabled, 1)
-      .Window('M', tr::kEntry1, 7, 30, 8, 10)
-      .Time('M', tr::kEntry1 + 4, 8, 0)
-      .Byte('M', tr::kEntry1Mode, 2)
-      .Byte('M', tr::kEntry1Mode + 3, 10)
-      .Byte('M', tr::kEntry1Mode + 4, 5)
-      .Byte('D', ag::kWorkWeek, 0x1F)
-      .Break('S', ag::kWorkdayBreak1, dz::BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {4.0f, 15.0f}});
+      .Byte('M', dz::ag::kOvertimeMode, 0)
+      .Byte('M', dz::tr::kRulesEnabled, 1)
+      .Window('M', dz::tr::kEntry1, 7, 30, 8, 10)
+      .Time('M', dz::tr::kEntry1 + 4, 8, 0)
+      .Byte('M', dz::tr::kEntry1Mode, 2)
+      .Byte('M', dz::tr::kEntry1Mode + 3, 10)
+      .Byte('M', dz::tr::kEntry1Mode + 4, 5)
+      .Byte('D', dz::ag::kWorkWeek, 0x1F)
+      .Break('S', dz::ag::kWorkdayBreak1, dz::BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {4.0f, 15.0f}});
 }
 
 std::string Time(int minutes) {
