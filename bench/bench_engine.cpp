@@ -36,10 +36,16 @@ struct BusyMonth {
     a.Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{4, 15}, {6, 30}});
     a.Break('S', ag::kWorkdayBreak2, BreakOrder::ThresholdMinutes, true, {{4, 15}});
     a.Window('D', ag::kWorkdayWindow, 6, 0, 13, 59).Window('S', ag::kWorkdayShift2, 14, 0, 22, 0);
-    a.Byte('M', ag::kSplitEnabled, 1).Window('S', ag::kSplitWorkday, 6, 0, 14, 0).Window('S', ag::kSplitWorkday + 4, 14, 0, 22, 0).Window('S', ag::kSplitWorkday + 8, 22, 0, 6, 0);
+    a.Byte('M', ag::kSplitEnabled, 1)
+        .Window('S', ag::kSplitWorkday, 6, 0, 14, 0)
+        .Window('S', ag::kSplitWorkday + 4, 14, 0, 22, 0)
+        .Window('S', ag::kSplitWorkday + 8, 22, 0, 6, 0);
     a.Byte('M', ag::kFridayQuota, 2).Byte('M', ag::kFridayQuotaOn, 1).Time('S', ag::kFridayStandard, 6, 0);
     a.Byte('M', ag::kOffsetEnabled, 1).Byte('M', ag::kOffsetMode, 0);
-    a.Byte('M', ag::kCorrectionTable, 1).Time('M', ag::kCorrectionTable + 1, 8, 50).Time('M', ag::kCorrectionTable + 3, 9, 10).Time('M', ag::kCorrectionTable + 5, 9, 0);
+    a.Byte('M', ag::kCorrectionTable, 1)
+        .Time('M', ag::kCorrectionTable + 1, 8, 50)
+        .Time('M', ag::kCorrectionTable + 3, 9, 10)
+        .Time('M', ag::kCorrectionTable + 5, 9, 0);
     settings.MergeAgreements();
     settings.RefreshEmployment();
 

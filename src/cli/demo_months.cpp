@@ -209,7 +209,8 @@ class DemoMonths {
     // as kind D and keeps its time.
     if (wd == 6) Add(d, MinuteStamp(d, exit + 30), TypedPunch(card, d, HourMinute(12 * 60 + 15), 'D'));
     // A withdrawn absence report.
-    if (wd == 7 && w.ordinal == 0) Add(d, MinuteStamp(d, exit + 40), TypedPunch(card, d, ReportHhmm(rc::kVacation), 'D'));
+    if (wd == 7 && w.ordinal == 0)
+      Add(d, MinuteStamp(d, exit + 40), TypedPunch(card, d, ReportHhmm(rc::kVacation), 'D'));
 
     // Day remarks.
     static const char* const kRemarks[] = {"רופא שיניים", "סידורים", "עבודה מהבית"};

@@ -7,8 +7,8 @@
 #include "engine/daily_hours.h"
 #include "engine/month_totals.h"
 #include "engine/pairing.h"
-#include "store/report_catalogue.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
 
 namespace dz {
 namespace {
@@ -69,9 +69,12 @@ TEST_F(DailyHoursTest, HoursCorrectionWindow) {
     int total, expected;
   };
   M8(ag::kCorrectionTable, 1);
-  MTime(ag::kCorrectionTable + 1, 8, 50), MTime(ag::kCorrectionTable + 3, 9, 10), MTime(ag::kCorrectionTable + 5, 9, 0);  // main table, window 1
-  DTime(ag::kHolidayEveCorrection, 5, 50), DTime(ag::kHolidayEveCorrection + 4, 6, 10), DTime(ag::kHolidayEveCorrection + 8, 6, 0);  // holiday eve, window 1
-  DTime(ag::kCholHamoedCorrection + 6, 4, 0), DTime(ag::kCholHamoedCorrection + 8, 4, 20), DTime(ag::kCholHamoedCorrection + 10, 4, 5);   // chol hamoed, window 2
+  MTime(ag::kCorrectionTable + 1, 8, 50), MTime(ag::kCorrectionTable + 3, 9, 10),
+      MTime(ag::kCorrectionTable + 5, 9, 0);  // main table, window 1
+  DTime(ag::kHolidayEveCorrection, 5, 50), DTime(ag::kHolidayEveCorrection + 4, 6, 10),
+      DTime(ag::kHolidayEveCorrection + 8, 6, 0);  // holiday eve, window 1
+  DTime(ag::kCholHamoedCorrection + 6, 4, 0), DTime(ag::kCholHamoedCorrection + 8, 4, 20),
+      DTime(ag::kCholHamoedCorrection + 10, 4, 5);  // chol hamoed, window 2
   const std::vector<Case> cases = {
       {0, HM(9, 5), HM(9, 0)},  {0, HM(8, 50), HM(9, 0)}, {0, HM(9, 11), HM(9, 11)},
       {7, HM(6, 5), HM(6, 0)},  {7, HM(9, 5), HM(9, 5)},  {9, HM(4, 10), HM(4, 5)},

@@ -206,7 +206,8 @@ TEST_F(PersonalTest, OverlayAndSplitAreUndoneWhenTheCalculationFails) {
   PersonalEntryWindow();
   PlainDaily();
   M8(ag::kSplitEnabled, 1);  // shift-boundary split
-  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0), STime(ag::kSplitWorkday + 6, 22, 0);
+  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0),
+      STime(ag::kSplitWorkday + 6, 22, 0);
   const auto before = A().M.bytes;
   Pair(2, 1, "10:00", "18:00");
   ctx->beforeDay = [this](int day) {

@@ -6,8 +6,8 @@
 #include "engine/month_model.h"
 #include "engine/place_record.h"
 #include "store/settings.h"
-#include "store/time_rules.h"
 #include "store/settings_writer.h"
+#include "store/time_rules.h"
 
 namespace dz {
 namespace {
@@ -36,7 +36,11 @@ class PlaceRecordTest : public ::testing::Test {
 
   // Sets agreement 1's after-midnight option and its limit.
   void AfterMidnight(bool on, int hour = 6, int minute = 0) {
-    SettingsWriter(settings).Agreement(1).Byte('M', ag::kAfterMidnight, on ? 1 : 0).Byte('M', ag::kAfterMidnightHour, uint8_t(hour)).Byte('M', ag::kAfterMidnightMinute, uint8_t(minute));
+    SettingsWriter(settings)
+        .Agreement(1)
+        .Byte('M', ag::kAfterMidnight, on ? 1 : 0)
+        .Byte('M', ag::kAfterMidnightHour, uint8_t(hour))
+        .Byte('M', ag::kAfterMidnightMinute, uint8_t(minute));
     settings.MergeAgreements();
     ctx = MakePlaceContext(settings, 1, "01/04/13", "30/04/13");
   }

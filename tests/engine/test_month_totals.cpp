@@ -232,7 +232,8 @@ TEST_F(MonthTotalsTest, FaultyDaysAddNothingToTheMonth) {
 TEST_F(MonthTotalsTest, RepeatedCalculationsGiveTheSameResult) {
   PlainDaily();
   M8(ag::kSplitEnabled, 1);
-  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0), STime(ag::kSplitWorkday + 6, 22, 0);
+  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0),
+      STime(ag::kSplitWorkday + 6, 22, 0);
   Pair(2, 1, "10:00", "18:00");
   Pair(3, 1, "08:00", "12:00");
   ComputeMonth(*ctx);

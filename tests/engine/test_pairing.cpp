@@ -8,8 +8,8 @@
 #include "engine/daily_hours.h"
 #include "engine/month_totals.h"
 #include "engine/pairing.h"
-#include "store/time_rules.h"
 #include "engine_fixture.h"
+#include "store/time_rules.h"
 
 namespace dz {
 namespace {
@@ -245,10 +245,10 @@ TEST_F(PairingTest, IgnoreErrorsCountsTheFixedHours) {
 TEST_F(PairingTest, TimeRulesAndTheHoursCorrectionOption) {
   PlainDaily();
   M8(tr::kRulesEnabled, 1);
-  MTime(tr::kEntry1, 7, 50), MTime(tr::kEntry1 + 2, 8, 10), MTime(tr::kEntry1 + 4, 8, 0);    // entry window 1 -> 08:00
+  MTime(tr::kEntry1, 7, 50), MTime(tr::kEntry1 + 2, 8, 10), MTime(tr::kEntry1 + 4, 8, 0);  // entry window 1 -> 08:00
   MTime(tr::kExit1, 16, 55), MTime(tr::kExit1 + 2, 17, 10), MTime(tr::kExit1 + 4, 17, 0);  // exit window 1 -> 17:00
-  MTime(tr::kLatenessWindow, 8, 1), MTime(tr::kLatenessWindow + 2, 9, 0);                        // lateness window
-  MTime(tr::kEarlyEntryWindow, 7, 0), MTime(tr::kEarlyEntryWindow + 2, 7, 45);                       // early-entry window
+  MTime(tr::kLatenessWindow, 8, 1), MTime(tr::kLatenessWindow + 2, 9, 0);                  // lateness window
+  MTime(tr::kEarlyEntryWindow, 7, 0), MTime(tr::kEarlyEntryWindow + 2, 7, 45);             // early-entry window
   Pair(2, 1, "07:52", "17:04");
   Pair(3, 1, "07:52", "17:04");
   m->options.at(3) = dayopt::kNoHoursCorrection;  // no entry or exit rules that day

@@ -119,7 +119,8 @@ TEST_F(ShiftSplitTest, HolidayDaysUseTheirOwnWindows) {
     SCOPED_TRACE(c.name);
     Make("01/04/13", "30/04/13");
     Windows();
-    STime(ag::kSplitHoliday, 8, 0), STime(ag::kSplitHoliday + 2, 12, 0), STime(ag::kSplitHoliday + 4, 12, 0), STime(ag::kSplitHoliday + 6, 20, 0);
+    STime(ag::kSplitHoliday, 8, 0), STime(ag::kSplitHoliday + 2, 12, 0), STime(ag::kSplitHoliday + 4, 12, 0),
+        STime(ag::kSplitHoliday + 6, 20, 0);
     m->typeOverride.at(3) = c.override;
     if (c.reportPunch) {
       Report(3, 8);
@@ -137,7 +138,8 @@ TEST_F(ShiftSplitTest, HolidayDaysUseTheirOwnWindows) {
 
 TEST_F(ShiftSplitTest, SpecialDayUsesTheSpecialWindows) {
   Windows();
-  XTime(ag::kSpecialSplit1, 7, 0), XTime(ag::kSpecialSplit1 + 2, 11, 0), XTime(ag::kSpecialSplit2, 11, 0), XTime(ag::kSpecialSplit2 + 2, 19, 0);
+  XTime(ag::kSpecialSplit1, 7, 0), XTime(ag::kSpecialSplit1 + 2, 11, 0), XTime(ag::kSpecialSplit2, 11, 0),
+      XTime(ag::kSpecialSplit2 + 2, 19, 0);
   m->typeOverride.at(6) = 11;  // a Saturday calculated as special 1
   Pair(6, 1, "09:00", "13:00");
   SplitAtShiftEnd(*ctx);
@@ -146,7 +148,8 @@ TEST_F(ShiftSplitTest, SpecialDayUsesTheSpecialWindows) {
 
 TEST_F(ShiftSplitTest, SplitPartsAreMeasuredInTheirShiftsAndUndoneAfter) {
   Windows();
-  DTime(ag::kWorkdayWindow, 6, 0), DTime(ag::kWorkdayWindow + 2, 13, 59);  // shift windows hold their ends: 14:00 is shift 2's
+  DTime(ag::kWorkdayWindow, 6, 0),
+      DTime(ag::kWorkdayWindow + 2, 13, 59);  // shift windows hold their ends: 14:00 is shift 2's
   STime(ag::kWorkdayShift2, 14, 0), STime(ag::kWorkdayShift2 + 2, 22, 0);
   Pair(2, 1, "10:00", "18:00");
   MonthResult r = ComputeMonth(*ctx);

@@ -1,5 +1,3 @@
-#include "store/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "store/cp1255.h"
+#include "store/settings.h"
 #include "store/settings_writer.h"
 #include "store/time_rules.h"
 #include "support/fixture_builder.h"
@@ -234,7 +233,11 @@ TEST(SettingsRepair, ProgramWideSettings) {
 
   // Values in range stay.
   FixtureBuilder kept;
-  kept.MonthStartDay(15).SetInt32(zv::kListFont, 6).SetInt32(zv::kPrintFont, 16).SetByte(zv::kRepaired887, 2).SetByte(zv::kRepaired888, 0);
+  kept.MonthStartDay(15)
+      .SetInt32(zv::kListFont, 6)
+      .SetInt32(zv::kPrintFont, 16)
+      .SetByte(zv::kRepaired887, 2)
+      .SetByte(zv::kRepaired888, 0);
   ASSERT_TRUE(kept.Load(*s).ok);
   EXPECT_EQ(s->MonthStartDay(), 15);
   EXPECT_EQ(s->Int32(zv::kListFont), 6);
@@ -402,7 +405,8 @@ TEST(Workers, WageModesAreNormalised) {
   };
   for (const Case& c : cases) {
     FixtureBuilder fx;
-    if (c.agreement >= 1 && c.agreement <= 30) fx.Agreement(c.agreement).Byte('M', ag::kOvertimeMode, uint8_t(c.overtimeMode));
+    if (c.agreement >= 1 && c.agreement <= 30)
+      fx.Agreement(c.agreement).Byte('M', ag::kOvertimeMode, uint8_t(c.overtimeMode));
     fx.Worker(7).Active().WageMode(c.mode).Agreement(c.agreement).HourlyWage(Money(c.hourly)).DailyWage(
         Money(c.daily)).GlobalSalary(c.global);
     auto s = NewSettings();
