@@ -174,44 +174,49 @@ Agreement MakeDefaultAgreement(int k) {
   Agreement a;
   // main record
   auto m = a.M.span();
-  if (k == 1) WriteLpString(m, 0, 20, ToStored(kFirstAgreementName));
-  WriteU8(m, 21, 1);
-  WriteU16(m, 22, 186);
-  WriteTier23(m, 24, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);
-  WriteF32(m, 47, 30.0f);
-  WriteF32(m, 51, 6.0f);
-  WriteTier23(m, 126, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday eve
-  WriteTier23(m, 149, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday
-  WriteTier23(m, 172, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Friday
-  WriteTier23(m, 195, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Saturday
-  WriteU8(m, 218, 4);
-  WriteU8(m, 219, 4);
-  WriteU8(m, 271, 1);
-  WriteU8(m, 273, 6);
-  WriteU8(m, 274, 0);
-  WriteU8(m, 275, 16);
-  WriteU8(m, 287, 1);
-  WriteU32(m, 288, kWhite);
-  Fill(m, 292, 300, 255);  // weekday masks of the time rules: every day
+  if (k == 1) WriteLpString(m, ag::kName, ag::kNameCapacity, ToStored(kFirstAgreementName));
+  WriteU8(m, ag::kOvertimeMode, 1);
+  WriteU16(m, ag::kMonthlyHours, 186);
+  WriteTier23(m, ag::kMainTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);
+  WriteF32(m, ag::kNonWorkBreakMinutes, 30.0f);
+  WriteF32(m, ag::kNonWorkBreakThreshold, 6.0f);
+  WriteTier23(m, ag::kHolidayEveTier, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday eve
+  WriteTier23(m, ag::kHolidayTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday
+  WriteTier23(m, ag::kFridayTier, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Friday
+  WriteTier23(m, ag::kSaturdayTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Saturday
+  WriteU8(m, ag::kFridayQuota, 4);
+  WriteU8(m, ag::kSaturdayQuota, 4);
+  WriteU8(m, ag::kEngineSetting271, 1);
+  WriteU8(m, ag::kAfterMidnightHour, 6);
+  WriteU8(m, ag::kAfterMidnightMinute, 0);
+  WriteU8(m, ag::kEngineSetting275, 16);
+  WriteU8(m, ag::kReportProperties, 1);
+  WriteU32(m, ag::kColour, kWhite);
+  Fill(m, tr::kEntry1Mask, tr::kExit4Mask, 255);  // weekday masks of the time rules: every day
 
   // day record
   auto d = a.D.span();
-  WriteTier23(d, 1, 9, 10, 0.0f, 10, 0.0f, 10, 0.0f);
-  WritePacked(d, 26, PackedTime{24, 0});  // workday shift 1 until 24:00
-  WritePacked(d, 35, PackedTime{24, 0});  // Friday
-  WritePacked(d, 44, PackedTime{24, 0});  // Saturday
-  for (size_t off : {73u, 98u, 123u, 148u, 173u}) WriteFirstBreakPair(d, off, 30.0f, 6.0f);
-  WriteU8(d, 327, 1);
-  WriteU8(d, 328, 1);
+  WriteTier23(d, ag::kWorkdayTier, 9, 10, 0.0f, 10, 0.0f, 10, 0.0f);
+  WritePacked(d, ag::kWorkdayWindow + 2, PackedTime{24, 0});  // workday shift 1 until 24:00
+  WritePacked(d, ag::kFridayWindow + 2, PackedTime{24, 0});  // Friday
+  WritePacked(d, ag::kSaturdayWindow + 2, PackedTime{24, 0});  // Saturday
+  for (size_t off : {ag::kFridayBreak, ag::kSaturdayBreak, ag::kHolidayEveBreak, ag::kHolidayBreak, ag::kCholHamoedBreak}) WriteFirstBreakPair(d, off, 30.0f, 6.0f);
+  WriteU8(d, ag::kPartTimeOwnLimit1, 1);
+  WriteU8(d, ag::kPartTimeOwnLimit2, 1);
 
   // shift record
   auto s = a.S.span();
-  for (size_t off : {38u, 63u, 88u, 113u, 138u, 163u}) WriteFirstBreakPair(s, off, 30.0f, 6.0f);
-  for (size_t off : {250u, 275u, 315u, 340u, 380u, 405u, 445u}) WriteFirstBreakPair(s, off, 6.0f, 30.0f);
-  for (size_t off : {197u, 199u, 201u, 203u}) WriteU8(s, off, 9);
-  for (size_t off : {217u, 219u, 221u, 229u, 231u, 233u}) WriteU8(s, off, 6);
-  WriteU8(s, 561, 9);
-  WriteU8(s, 563, 9);
+  for (size_t off : {ag::kWorkdayBreak3, ag::kFridayBreak3, ag::kSaturdayBreak3, ag::kHolidayEveBreak3,
+                     ag::kHolidayBreak3, ag::kCholHamoedBreak3}) WriteFirstBreakPair(s, off, 30.0f, 6.0f);
+  for (size_t off : {ag::kWorkdayBreak2, ag::kWorkdayBreak1, ag::kFridayBreak2, ag::kSaturdayBreak2,
+                     ag::kHolidayEveBreak2, ag::kHolidayBreak2, ag::kCholHamoedBreak2}) WriteFirstBreakPair(s, off, 6.0f, 30.0f);
+  for (size_t off : {ag::kStandards, ag::kWorkdayStandard, ag::kWorkdayStandard2, ag::kWorkdayStandard3})
+    WriteU8(s, off, 9);  // hours
+  for (size_t off : {ag::kHolidayEveStandard, ag::kHolidayEveStandard2, ag::kHolidayEveStandard3,
+                     ag::kCholHamoedStandard, ag::kCholHamoedStandard2, ag::kCholHamoedStandard3})
+    WriteU8(s, off, 6);  // hours
+  WriteU8(s, ag::kPartTimeHours1, 9);
+  WriteU8(s, ag::kPartTimeHours2, 9);
   return a;
 }
 
@@ -367,7 +372,7 @@ void Settings::RepairSettings() {
     }
     // The merged agreements take the colour too; the final merge of the load
     // brings back the colours as stored.
-    for (int k = 1; k <= kMaxAgreements; ++k) WriteU32(agreements[size_t(k)].M.span(), 288, kWhite);
+    for (int k = 1; k <= kMaxAgreements; ++k) WriteU32(agreements[size_t(k)].M.span(), ag::kColour, kWhite);
     b[zv::kColoursInitialised] = 255;
   }
 
@@ -526,9 +531,8 @@ std::string Settings::CompanyCaption() const {
 }
 
 std::string Settings::TierPercentText(int agreement, int tier) const {
-  static constexpr size_t kPercentOffsets[3] = {29, 36, 43};
   if (tier < 1 || tier > 3) return "";
-  float pct = AgreementOf(agreement).M.F32(kPercentOffsets[tier - 1]);
+  float pct = AgreementOf(agreement).TierPct(tier);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%3.0f%%", double(pct));
   return buf;
