@@ -159,7 +159,7 @@ TEST_F(DailyHoursTest, MonthlyModeSplitsOnlyDaysOfTheirOwnKind) {
 
 TEST_F(DailyHoursTest, HoursReportPutsTheDayInItsTier) {
   PlainDaily();
-  Report(2, 34);  // hours at 125 %
+  Report(2, rc::kHours125);  // hours at 125 %
   Pair(2, 2, "08:00", "11:00");
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).sug_yom_hishuv, 1);
@@ -176,8 +176,8 @@ TEST_F(DailyHoursTest, HalfVacationHalvesTheStandard) {
   STime(ag::kWorkdayStandard, 8, 24);
   STime(ag::kWorkdayStandard2, 0, 0);
   STime(ag::kWorkdayStandard3, 0, 0);
-  Report(2, 2);
-  Report(3, 1);
+  Report(2, rc::kHalfVacation);
+  Report(3, rc::kSickness);
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).teken_yom, HM(4, 12));
   EXPECT_EQ(Day(3).teken_yom, 0);  // sickness
@@ -192,7 +192,7 @@ TEST_F(DailyHoursTest, ReportPropertiesFromTheAgreement) {
   const size_t vacation = Agreement::kReportPropertiesSize * size_t(rc::kVacation - 1);
   WriteU8(A().X.span(), vacation + 0, 1);  // code 3 cancels the standard
   WriteU8(A().X.span(), vacation + 8, 1);  // and counts as a day present
-  Report(2, 3);
+  Report(2, rc::kVacation);
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).teken_yom, 0);
   EXPECT_EQ(m->summary.daysPresent, 1);
@@ -244,7 +244,7 @@ TEST_F(DailyHoursTest, FixedStandardText) {
   PlainDaily();
   m->options.at(2) = dayopt::kFixedStandard;
   m->fixedStandard.at(2) = "05:30";
-  Report(3, 1);
+  Report(3, rc::kSickness);
   m->options.at(3) = dayopt::kFixedStandard;
   m->fixedStandard.at(3) = "04:00";
   m->options.at(4) = dayopt::kFixedStandard;
@@ -257,9 +257,9 @@ TEST_F(DailyHoursTest, FixedStandardText) {
 
 TEST_F(DailyHoursTest, DayAndReportCounters) {
   PlainDaily();
-  Report(2, 3);
-  Report(3, 2);
-  Report(4, 20);
+  Report(2, rc::kVacation);
+  Report(3, rc::kHalfVacation);
+  Report(4, rc::kHalfSickness);
   Pair(8, 1, "08:00", "16:00");
   Punch(9, 1, 'B', "08:00");  // faulty: no exit
   ComputeMonth(*ctx);

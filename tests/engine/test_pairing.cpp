@@ -9,6 +9,7 @@
 #include "engine/month_totals.h"
 #include "engine/pairing.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
 #include "store/time_rules.h"
 
 namespace dz {
@@ -97,7 +98,7 @@ TEST_F(PairingTest, SortDayPairsSkipsPinnedDaysAndReportEntries) {
   EXPECT_EQ(Time(2, 1), "09:00");
 
   Make("01/04/13", "30/04/13");
-  Report(2, 3);
+  Report(2, rc::kVacation);
   Punch(2, 3, 'B', "09:00");
   Punch(2, 5, 'B', "07:00");
   SortDayPairs(*m, 30);
@@ -135,7 +136,7 @@ TEST_F(PairingTest, MissingEntryStopsThePairing) {
 }
 
 TEST_F(PairingTest, ReportPunchMakesAReportDayWithoutError) {
-  Report(2, 3);
+  Report(2, rc::kVacation);
   PairOutcome out = PairDay(*ctx, 2, 2, true);
   EXPECT_FALSE(out.error);
   EXPECT_TRUE(out.reportFlag);

@@ -7,6 +7,7 @@
 #include "engine/month_totals.h"
 #include "engine/shift_split.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
 
 namespace dz {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(ShiftSplitTest, HolidayDaysUseTheirOwnWindows) {
         STime(ag::kSplitHoliday + 6, 20, 0);
     m->typeOverride.at(3) = c.override;
     if (c.reportPunch) {
-      Report(3, 8);
+      Report(3, rc::kHoliday);
       Pair(3, 2, "10:00", "16:00");
     } else {
       Pair(3, 1, "10:00", "16:00");
