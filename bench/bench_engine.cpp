@@ -13,6 +13,7 @@
 #include "engine/wage.h"
 #include "store/settings.h"
 #include "store/settings_writer.h"
+#include "store/time_rules.h"
 #include "store/values.h"
 
 namespace {
@@ -28,16 +29,23 @@ struct BusyMonth {
     SettingsWriter w(settings);
     w.Worker(1).Active().Name("דנה").Agreement(1).HourlyWage(Money(45)).WageMode(128).Travel(Money(12));
     AgreementWriter a = w.Agreement(1);
-    a.Byte('M', 21, 0).Byte('D', 0, 0x1F).Byte('M', 287, 0);
+    a.Byte('M', ag::kOvertimeMode, 0).Byte('D', ag::kWorkWeek, 0x1F).Byte('M', ag::kReportProperties, 0);
     // entry window 1: 07:30-08:10 rounded to the hour (10 minutes up, 5 down)
-    a.Byte('M', 64, 1).Time('M', 65, 7, 30).Time('M', 67, 8, 10).Byte('M', 221, 2).Byte('M', 224, 10).Byte('M', 225, 5);
-    a.Break('S', 275, BreakOrder::ThresholdMinutes, true, {{4, 15}, {6, 30}});
-    a.Break('S', 250, BreakOrder::ThresholdMinutes, true, {{4, 15}});
-    a.Window('D', 24, 6, 0, 13, 59).Window('S', 235, 14, 0, 22, 0);
-    a.Byte('M', 279, 1).Window('S', 486, 6, 0, 14, 0).Window('S', 490, 14, 0, 22, 0).Window('S', 494, 22, 0, 6, 0);
-    a.Byte('M', 218, 2).Byte('M', 281, 1).Time('S', 205, 6, 0);
-    a.Byte('M', 278, 1).Byte('M', 301, 0);
-    a.Byte('M', 246, 1).Time('M', 247, 8, 50).Time('M', 249, 9, 10).Time('M', 251, 9, 0);
+    a.Byte('M', tr::kRulesEnabled, 1).Time('M', tr::kEntry1, 7, 30).Time('M', tr::kEntry1 + 2, 8, 10);
+    a.Byte('M', tr::kEntry1Mode, 2).Byte('M', tr::kEntry1Mode + 3, 10).Byte('M', tr::kEntry1Mode + 4, 5);
+    a.Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{4, 15}, {6, 30}});
+    a.Break('S', ag::kWorkdayBreak2, BreakOrder::ThresholdMinutes, true, {{4, 15}});
+    a.Window('D', ag::kWorkdayWindow, 6, 0, 13, 59).Window('S', ag::kWorkdayShift2, 14, 0, 22, 0);
+    a.Byte('M', ag::kSplitEnabled, 1)
+        .Window('S', ag::kSplitWorkday, 6, 0, 14, 0)
+        .Window('S', ag::kSplitWorkday + 4, 14, 0, 22, 0)
+        .Window('S', ag::kSplitWorkday + 8, 22, 0, 6, 0);
+    a.Byte('M', ag::kFridayQuota, 2).Byte('M', ag::kFridayQuotaOn, 1).Time('S', ag::kFridayStandard, 6, 0);
+    a.Byte('M', ag::kOffsetEnabled, 1).Byte('M', ag::kOffsetMode, 0);
+    a.Byte('M', ag::kCorrectionTable, 1)
+        .Time('M', ag::kCorrectionTable + 1, 8, 50)
+        .Time('M', ag::kCorrectionTable + 3, 9, 10)
+        .Time('M', ag::kCorrectionTable + 5, 9, 0);
     settings.MergeAgreements();
     settings.RefreshEmployment();
 

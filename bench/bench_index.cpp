@@ -100,7 +100,7 @@ void Generate() {
   dz::DecodeContext ctx;
   ctx.settings = &s;
   for (size_t at = 0; at < bytes.size(); at += 32 * 9973) {
-    if (!dz::DecodeRecord(std::string_view(bytes).substr(at, 30), rec, ctx, false, true)) {
+    if (!dz::DecodeRecord(std::string_view(bytes).substr(at, 30), rec, ctx, dz::kDecodeForScan)) {
       std::fprintf(stderr, "bad generated record: %.30s\n", bytes.data() + at);
       std::abort();
     }
@@ -173,7 +173,7 @@ void LoadWorker(benchmark::State& state) {
     for (int i = 0; i < std::min(list.Count, dz::kMaxItems); ++i) {
       int32_t position = list.Items[size_t(i)].ItemPos;
       if (position < 0 || !file->Seek(position) || !dz::ReadRecordLine(*file, line, position)) continue;
-      decoded += dz::DecodeRecord(line, rec, ctx, true, false) ? 1 : 0;
+      decoded += dz::DecodeRecord(line, rec, ctx, dz::kDecodeForMonthLoad) ? 1 : 0;
     }
     benchmark::DoNotOptimize(decoded);
   }

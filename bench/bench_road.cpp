@@ -17,6 +17,7 @@
 #include "report/period.h"
 #include "session/session.h"
 #include "report/summary_table.h"
+#include "store/time_rules.h"
 #include "support/fixture_builder.h"
 
 namespace {
@@ -34,15 +35,15 @@ void AddWorkers(dz::test::FixtureBuilder& fb) {
   for (int n = 1; n <= kWorkers; ++n)
     fb.Worker(n).Active().Name("עובד " + std::to_string(n)).Card1(CardOf(n)).Password("1").Agreement(1);
   fb.Agreement(1)
-      .Byte('M', 21, 0)
-      .Byte('M', 64, 1)
-      .Window('M', 65, 7, 30, 8, 10)
-      .Time('M', 69, 8, 0)
-      .Byte('M', 221, 2)
-      .Byte('M', 224, 10)
-      .Byte('M', 225, 5)
-      .Byte('D', 0, 0x1F)
-      .Break('S', 275, dz::BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {4.0f, 15.0f}});
+      .Byte('M', dz::ag::kOvertimeMode, 0)
+      .Byte('M', dz::tr::kRulesEnabled, 1)
+      .Window('M', dz::tr::kEntry1, 7, 30, 8, 10)
+      .Time('M', dz::tr::kEntry1 + 4, 8, 0)
+      .Byte('M', dz::tr::kEntry1Mode, 2)
+      .Byte('M', dz::tr::kEntry1Mode + 3, 10)
+      .Byte('M', dz::tr::kEntry1Mode + 4, 5)
+      .Byte('D', dz::ag::kWorkWeek, 0x1F)
+      .Break('S', dz::ag::kWorkdayBreak1, dz::BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {4.0f, 15.0f}});
 }
 
 std::string Time(int minutes) {

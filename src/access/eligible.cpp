@@ -11,7 +11,7 @@ bool ValidWorker(int worker) { return worker >= 1 && worker <= kMaxWorkers; }
 
 // The worker's three numbers, computed from the card texts at load.
 std::array<int, 3> NumbersOf(const WorkerView& w) {
-  return {int(ReadU16(w.rec, wk::kCard1)), int(ReadI16(w.rec, wk::kCard2)), int(ReadI16(w.rec, wk::kCard3))};
+  return {int(w.Card1()), int(w.Card2()), int(w.Card3())};
 }
 
 }  // namespace
@@ -45,25 +45,24 @@ ChooserList FillChooserList(const Settings& settings, int preselect) {
 
 Rgb RowColour(const Settings& settings, const ChooserList& list, int row) {
   int worker = list.WorkerOfRow(row);
-  if (row <= 0 || settings.Byte(zv::kColourByGroup) != 1 || !ValidWorker(worker)) return kWhite;
+  if (row <= 0 || settings.ColourByGroup() != 1 || !ValidWorker(worker)) return kWhite;
   WorkerView w = settings.Worker(worker);
   std::string group = Trim(w.GroupNameStored());
   if (!group.empty()) {
     for (int g = 0; g < 10; ++g) {
-      if (Trim(ReadLpString(settings.main, zv::kGroupNames + 9 * size_t(g), 8)) == group)
-        return RgbOfStored(ReadU32(settings.main, zv::kGroupColours + 4 * size_t(g)));
+      if (Trim(settings.GroupNameStored(g)) == group) return RgbOfStored(settings.GroupColourStored(g));
     }
   }
-  switch (settings.Byte(zv::kListColouring)) {
+  switch (settings.ListColouring()) {
     case 0: {
       int k = w.AgreementNumber();
       if (k < 1 || k > kMaxAgreements) return kWhite;
-      return RgbOfStored(uint32_t(settings.AgreementOf(k).M.I32(288)));
+      return RgbOfStored(uint32_t(settings.AgreementOf(k).ColourStored()));
     }
     case 1: {
       int company = w.Company();
       if (!settings.CompaniesInUse() || company < 1 || company > 10) return kWhite;
-      return RgbOfStored(ReadU32(settings.main, zv::kCompanyColours + 4 * size_t(company - 1)));
+      return RgbOfStored(settings.CompanyColourStored(company));
     }
     default:
       return kWhite;
@@ -98,7 +97,7 @@ std::string NameOfLoginNumber(const Settings& settings, int number) {
 
 int LoginNumberOf(const Settings& settings, int worker) {
   if (!ValidWorker(worker)) return 0;
-  return ReadU16(settings.Worker(worker).rec, wk::kCard1);
+  return settings.Worker(worker).Card1();
 }
 
 PasswordCheck CheckPassword(const Settings& settings, int& currentWorker, const std::string& typed, LoginState& state) {

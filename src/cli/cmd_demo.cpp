@@ -12,7 +12,9 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "store/cp1255.h"
+#include "store/report_catalogue.h"
 #include "store/settings_writer.h"
+#include "store/time_rules.h"
 
 namespace dz::cli {
 
@@ -22,11 +24,11 @@ namespace {
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 // Report codes whose days carry no standard.
-constexpr int kSickness = 1, kVacation = 3, kAbsence = 4, kReserveDuty = 5, kHolidayEve = 7, kHoliday = 8;
 
 void ReportsCancelStandard(AgreementWriter a) {
-  for (int code : {kSickness, kVacation, kAbsence, kReserveDuty, kHoliday}) a.ReportProperty(code, 0, 1);
-  a.ReportProperty(kHolidayEve, 5, 1);  // a holiday eve counts as presence
+  for (int code : {rc::kSickness, rc::kVacation, rc::kAbsence, rc::kReserveDuty, rc::kHoliday})
+    a.ReportProperty(code, 0, 1);
+  a.ReportProperty(rc::kHolidayEve, 5, 1);  // a holiday eve counts as presence
 }
 
 // (1) Daily overtime, Sunday to Thursday, rounding of the first entry and
@@ -34,27 +36,27 @@ void ReportsCancelStandard(AgreementWriter a) {
 void DailyAgreement(SettingsWriter& w) {
   AgreementWriter a = w.Agreement(1);
   a.Name("יומי - 5 ימים")
-      .Byte('M', 21, 0)                       // overtime counted per day
-      .U16('M', 22, 186)
-      .Byte('M', 277, 1)                      // show "+" before a surplus
-      .Byte('M', 278, 1)                      // offset a deficit against overtime
+      .Byte('M', ag::kOvertimeMode, 0)  // overtime counted per day
+      .U16('M', ag::kMonthlyHours, 186)
+      .Byte('M', ag::kShowSurplus, 1)  // show "+" before a surplus
+      .Byte('M', ag::kOffsetEnabled, 1)  // offset a deficit against overtime
       .Colour(Rgb(255, 255, 255));
-  a.Byte('D', 0, 0x1F)                        // Sunday .. Thursday
-      .Tier23('D', 1, TierBlock{{9, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
-      .Window('D', 24, 6, 0, 20, 0)           // shift 1 06:00-20:00, shift 3 the night
-      .Byte('D', 329, 1);                     // shift names in the grid
+  a.Byte('D', ag::kWorkWeek, 0x1F)  // Sunday .. Thursday
+      .Tier23('D', ag::kWorkdayTier, TierBlock{{9, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
+      .Window('D', ag::kWorkdayWindow, 6, 0, 20, 0)  // shift 1 06:00-20:00, shift 3 the night
+      .Byte('D', ag::kShiftNamesInGrid, 1);                     // shift names in the grid
   // An entry after 08:10 is late (every day of the week).
-  a.Window('M', 59, 8, 10, 11, 0).Byte('M', 297, 0x7F);
+  a.Window('M', tr::kLatenessWindow, 8, 10, 11, 0).Byte('M', tr::kEarlyLateMask, 0x7F);
   // Time rules: an entry 07:30-08:15 goes to the full hour (up 10 minutes,
   // down 5), an exit 16:45-17:20 likewise (up 5, down 10).
-  a.Byte('M', 64, 1)
-      .Window('M', 65, 7, 30, 8, 15).Time('M', 69, 8, 0)
-      .Byte('M', 221, 2).Byte('M', 224, 10).Byte('M', 225, 5)
-      .Window('M', 83, 16, 45, 17, 20).Time('M', 87, 17, 0)
-      .Byte('M', 236, 2).Byte('M', 239, 5).Byte('M', 240, 10);
+  a.Byte('M', tr::kRulesEnabled, 1)
+      .Window('M', tr::kEntry1, 7, 30, 8, 15).Time('M', tr::kEntry1 + 4, 8, 0)
+      .Byte('M', tr::kEntry1Mode, 2).Byte('M', tr::kEntry1Mode + 3, 10).Byte('M', tr::kEntry1Mode + 4, 5)
+      .Window('M', tr::kExit1, 16, 45, 17, 20).Time('M', tr::kExit1 + 4, 17, 0)
+      .Byte('M', tr::kExit1Mode, 2).Byte('M', tr::kExit1Mode + 3, 5).Byte('M', tr::kExit1Mode + 4, 10);
   // Workday break: 30 minutes from 6 hours, 45 from 9.
-  a.Break('S', 275, BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {9.0f, 45.0f}});
-  a.Break('D', 73, BreakOrder::MinutesThreshold, true, {{5.0f, 20.0f}});  // Friday
+  a.Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {9.0f, 45.0f}});
+  a.Break('D', ag::kFridayBreak, BreakOrder::MinutesThreshold, true, {{5.0f, 20.0f}});  // Friday
   ReportsCancelStandard(a);
 }
 
@@ -63,18 +65,18 @@ void DailyAgreement(SettingsWriter& w) {
 void NightShiftAgreement(SettingsWriter& w) {
   AgreementWriter a = w.Agreement(2);
   a.Name("חודשי - משמרות")
-      .Byte('M', 21, 1)                       // overtime counted on the month
-      .U16('M', 22, 182)
-      .Byte('M', 118, 50)                     // 182.5 hours
-      .Byte('M', 95, 1)                       // exits after midnight
-      .Byte('M', 273, 6).Byte('M', 274, 0)
+      .Byte('M', ag::kOvertimeMode, 1)  // overtime counted on the month
+      .U16('M', ag::kMonthlyHours, 182)
+      .Byte('M', ag::kMonthlyHundredths, 50)  // 182.5 hours
+      .Byte('M', ag::kAfterMidnight, 1)  // exits after midnight
+      .Byte('M', ag::kAfterMidnightHour, 6).Byte('M', ag::kAfterMidnightMinute, 0)
       .Colour(Rgb(210, 245, 210));
-  a.Byte('D', 0, 0x1F)
-      .Window('D', 24, 6, 0, 21, 30)          // day shift; 21:31-05:59 is the night shift
-      .U16('S', 188, 20).Byte('S', 190, 0)    // monthly tier 2: 20 hours
-      .U16('S', 191, 30).Byte('S', 193, 0);   // monthly tier 3: 30 hours
-  a.Break('S', 275, BreakOrder::ThresholdMinutes, true, {{7.0f, 30.0f}});
-  a.Break('S', 38, BreakOrder::MinutesThreshold, true, {{7.0f, 30.0f}});  // night shift
+  a.Byte('D', ag::kWorkWeek, 0x1F)
+      .Window('D', ag::kWorkdayWindow, 6, 0, 21, 30)  // day shift; 21:31-05:59 is the night shift
+      .U16('S', ag::kMonthlyTier2Hours, 20).Byte('S', ag::kMonthlyTier2Minutes, 0)  // monthly tier 2: 20 hours
+      .U16('S', ag::kMonthlyTier3Hours, 30).Byte('S', ag::kMonthlyTier3Minutes, 0);   // monthly tier 3: 30 hours
+  a.Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{7.0f, 30.0f}});
+  a.Break('S', ag::kWorkdayBreak3, BreakOrder::MinutesThreshold, true, {{7.0f, 30.0f}});  // night shift
   ReportsCancelStandard(a);
 }
 
@@ -82,17 +84,17 @@ void NightShiftAgreement(SettingsWriter& w) {
 void PartTimeAgreement(SettingsWriter& w) {
   AgreementWriter a = w.Agreement(3);
   a.Name("משרה חלקית")
-      .Byte('M', 21, 0)
-      .U16('M', 22, 96)
+      .Byte('M', ag::kOvertimeMode, 0)
+      .U16('M', ag::kMonthlyHours, 96)
       .Colour(Rgb(255, 220, 230));
-  a.Byte('D', 0, 0x1E)                        // Sunday .. Wednesday
-      .Tier23('D', 1, TierBlock{{8, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
-      .Byte('D', 325, 0x80 | 0x01)            // Thursday, in force
-      .Byte('D', 327, 1)
-      .Time('S', 199, 5, 0)                   // workday standard 5:00
-      .Time('S', 561, 4, 0);                  // Thursday standard and limit 4:00
+  a.Byte('D', ag::kWorkWeek, 0x1E)  // Sunday .. Wednesday
+      .Tier23('D', ag::kWorkdayTier, TierBlock{{8, 0}, 2, 0, 10, 0, 12, 0, 125.0f, 150.0f, 200.0f})
+      .Byte('D', ag::kPartTimeMask1, 0x80 | 0x01)  // Thursday, in force
+      .Byte('D', ag::kPartTimeOwnLimit1, 1)
+      .Time('S', ag::kWorkdayStandard, 5, 0)  // workday standard 5:00
+      .Time('S', ag::kPartTimeHours1, 4, 0);                  // Thursday standard and limit 4:00
   // An entry before 07:50 is early (every day of the week).
-  a.Window('M', 55, 6, 0, 7, 50).Byte('M', 297, 0x7F);
+  a.Window('M', tr::kEarlyEntryWindow, 6, 0, 7, 50).Byte('M', tr::kEarlyLateMask, 0x7F);
   ReportsCancelStandard(a);
 }
 

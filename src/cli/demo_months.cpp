@@ -16,6 +16,7 @@
 #include "editing/record_writers.h"
 #include "engine/month_model.h"
 #include "store/cp1255.h"
+#include "store/report_catalogue.h"
 #include "store/values.h"
 
 namespace dz::cli {
@@ -84,6 +85,9 @@ std::string TypedPunch(const std::string& card, const Day& d, const std::string&
   return "010" "00" + card + "0000" "1" + DashDate(d) + char('0' + pair) + "11" + hhmm + kind;
 }
 
+// The "hhmm" of an absence report as the clock types it: "88" and the code.
+std::string ReportHhmm(int code) { return ReportTimeText(code).erase(2, 1); }
+
 // A day status: remark, day options and the day type override (status code).
 std::string DayStatus(const std::string& card, const Day& d, const std::string& remarkUtf8, int options = 0,
                       int code = 0) {
@@ -147,7 +151,7 @@ class DemoMonths {
     // Absence reports: a vacation day and a sick day each month, typed the
     // next morning.
     if (wd == 3 + w.ordinal % 3 || wd == 9 + w.ordinal % 4) {
-      const char* code = wd == 3 + w.ordinal % 3 ? "8803" : "8801";
+      const std::string code = ReportHhmm(wd == 3 + w.ordinal % 3 ? rc::kVacation : rc::kSickness);
       if (!IsToday(d)) Add(d, MinuteStamp(d, 1440 + 9 * 60 + Spread(w.number, d, 1, 30)), TypedPunch(card, d, code, 'B'));
       return;
     }
@@ -205,7 +209,8 @@ class DemoMonths {
     // as kind D and keeps its time.
     if (wd == 6) Add(d, MinuteStamp(d, exit + 30), TypedPunch(card, d, HourMinute(12 * 60 + 15), 'D'));
     // A withdrawn absence report.
-    if (wd == 7 && w.ordinal == 0) Add(d, MinuteStamp(d, exit + 40), TypedPunch(card, d, "8803", 'D'));
+    if (wd == 7 && w.ordinal == 0)
+      Add(d, MinuteStamp(d, exit + 40), TypedPunch(card, d, ReportHhmm(rc::kVacation), 'D'));
 
     // Day remarks.
     static const char* const kRemarks[] = {"רופא שיניים", "סידורים", "עבודה מהבית"};
@@ -257,15 +262,15 @@ void WriteDemoMonthFiles(const std::filesystem::path& outDir, const Settings& se
     dw.ordinal = ordinal++;
     dw.card = card;
     const Agreement& a = settings.WorkerAgreement(n);
-    dw.nightShifts = a.M.U8(95) != 0;
-    dw.nightLimit = a.M.U8(273) * 60 + a.M.U8(274);
+    dw.nightShifts = a.AfterMidnight();
+    dw.nightLimit = a.AfterMidnightLimitMinutes();
     if (dw.nightLimit > 24 * 60) dw.nightLimit = 6 * 60;
     // Part-time workers work their agreement's shorter day: the workday
     // standard, and the part-time Thursday where its mask is in force.
-    int standard = a.S.Minutes(199);
+    int standard = a.WorkdayStandardMinutes();
     if (standard > 0 && standard <= 12 * 60) dw.dayMinutes = dw.thursdayMinutes = standard;
-    uint8_t partTime = a.D.U8(325);
-    int partTimeStandard = a.S.Minutes(561);
+    uint8_t partTime = a.PartTimeMask1();
+    int partTimeStandard = a.PartTimeHours1Minutes();
     if ((partTime & 0x80) && (partTime & 0x01) && partTimeStandard > 0 && partTimeStandard <= 12 * 60)
       dw.thursdayMinutes = partTimeStandard;
     demo.AddWorker(dw);

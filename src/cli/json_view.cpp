@@ -120,7 +120,7 @@ json MonthJson(const TMonthRec& month) {
       {"negative", s.negative},
       {"tier1_before_offset", s.tier1BeforeOffset},
       {"deficit_before_offset", s.deficitBeforeOffset},
-      {"deficit_after_offset", month.acc[50]},
+      {"deficit_after_offset", month.deficitAfterOffset},
       {"days_present", s.daysPresent},
       {"days_worked_or_reported", s.daysWorkedOrReported},
       {"presence_days", s.presenceDays},

@@ -1,5 +1,7 @@
 #include "engine/daily_hours.h"
 
+#include "store/report_catalogue.h"
+
 #include <algorithm>
 
 #include "engine/day_shifts.h"
@@ -39,17 +41,20 @@ int TwoByteTime(uint8_t hour, uint8_t minute) { return (minute < 60 ? minute : 0
 
 int FridayQuotaMode(const Agreement& a) {
   int mode = 0;
-  if (a.M.U8(ag::kFridayQuotaOn) != 0 && a.M.U8(ag::kFridayQuota) != 0) mode = a.M.U8(ag::kFridayQuota);
-  if (a.M.U8(ag::kAlternateFridays) == 1) mode = 3;
+  if (a.FridayQuotaOn() != 0 && a.FridayQuota() != 0) mode = a.FridayQuota();
+  if (a.AlternateFridays() == 1) mode = 3;
   return mode;
 }
 
 bool ReportCountsAsPresence(const EngineContext& ctx, int code) {
   if (ctx.ReportPropertiesFromAgreement()) return Property(ctx, code, 5);
   switch (code) {
-    case 2: case 6: case 7: case 9: case 11: case 12: case 13: case 17: case 18: case 19: case 20: case 21:
-    case 26: case 28: case 29: case 30: case 31: case 33: case 34: case 35: case 36: case 39: case 41:
-    case 42: case 43:
+    case rc::kHalfVacation: case rc::kAbroad: case rc::kHolidayEve: case rc::kCholHamoed: case rc::kTraining:
+    case rc::kConference: case rc::kCourse: case rc::kAtClient: case rc::kOutsideWork: case rc::kInstallation:
+    case rc::kHalfSickness: case rc::kEndOfWork: case rc::kFunDay: case rc::kExhibition: case rc::kTravel:
+    case rc::kHaulage: case rc::kMission: case rc::kHours100: case rc::kHours125: case rc::kHours150:
+    case rc::kHours200: case rc::kGuardDuty: case rc::kMorningShift: case rc::kSecondShift:
+    case rc::kEveningShift:
       return true;
     default:
       return false;
@@ -78,7 +83,7 @@ DayOutcome ComputeDay(EngineContext& ctx, TCalculatedSummaryTime& summary, int d
   const int weekday = day.yom_bashavua;
   bool workday = true;
   if (weekday >= 1 && weekday <= 5)
-    workday = IsWorkday(ctx.agreement.D.U8(ag::kWorkWeek), weekday, m.typeOverride.at(d));
+    workday = IsWorkday(ctx.agreement.WorkWeek(), weekday, m.typeOverride.at(d));
 
   PairOutcome pair = PairDay(ctx, d, weekday, workday);
   DayOutcome out{pair.error, pair.reportFlag, pair.reportCode};
@@ -137,26 +142,17 @@ void CorrectHours(EngineContext& ctx, int d, int reportCode) {
   };
   std::array<Window, 4> windows{};
   int count = 0;
-  if (reportCode == 0) {
-    if (a.M.U8(ag::kCorrectionTable) == 0) return;
-    for (int i = 0; i < 4; ++i) {
-      size_t off = ag::kCorrectionTable + 1 + 6 * size_t(i);
-      windows[count++] = {TwoByteTime(a.M.U8(off), a.M.U8(off + 1)), TwoByteTime(a.M.U8(off + 2), a.M.U8(off + 3)),
-                          TwoByteTime(a.M.U8(off + 4), a.M.U8(off + 5))};
-    }
-  } else if (reportCode == 7) {
-    // from at 255 and 257, to at 259 and 261, value at 263 and 265
-    for (size_t i = 0; i < 2; ++i) {
-      size_t off = ag::kHolidayEveCorrection + 2 * i;
-      windows[count++] = {TwoByteTime(a.D.U8(off), a.D.U8(off + 1)), TwoByteTime(a.D.U8(off + 4), a.D.U8(off + 5)),
-                          TwoByteTime(a.D.U8(off + 8), a.D.U8(off + 9))};
-    }
-  } else if (reportCode == 9) {
-    for (size_t i = 0; i < 2; ++i) {
-      size_t off = ag::kCholHamoedCorrection + 6 * i;
-      windows[count++] = {TwoByteTime(a.D.U8(off), a.D.U8(off + 1)), TwoByteTime(a.D.U8(off + 2), a.D.U8(off + 3)),
-                          TwoByteTime(a.D.U8(off + 4), a.D.U8(off + 5))};
-    }
+  auto minutes = [](PackedTime t) { return TwoByteTime(t.hour, t.minute); };
+  auto add = [&](const Agreement::CorrectionWindow& w) {
+    windows[count++] = {minutes(w.from), minutes(w.to), minutes(w.value)};
+  };
+  if (reportCode == rc::kNone) {
+    if (a.CorrectionTableOn() == 0) return;
+    for (int i = 0; i < 4; ++i) add(a.MainCorrection(i));
+  } else if (reportCode == rc::kHolidayEve) {
+    for (int i = 0; i < 2; ++i) add(a.HolidayEveCorrection(i));
+  } else if (reportCode == rc::kCholHamoed) {
+    for (int i = 0; i < 2; ++i) add(a.CholHamoedCorrection(i));
   } else {
     return;
   }
@@ -214,7 +210,7 @@ bool DayQuotaFree(EngineContext& ctx, int d, bool reportFlag, int reportCode) {
     ++m.fridaysSeen;
     if (worked && m.firstFridayWorked == 0) m.firstFridayWorked = m.fridaysSeen;
   }
-  if (reportFlag && reportCode == 8) return false;
+  if (reportFlag && reportCode == rc::kHoliday) return false;
 
   bool free = false;
   if (weekday == 6) {
@@ -223,15 +219,15 @@ bool DayQuotaFree(EngineContext& ctx, int d, bool reportFlag, int reportCode) {
       free = true;
     } else {
       if (worked) ++m.fridaysWorked;
-      if (a.M.U8(ag::kFridayQuota) < m.fridaysWorked && a.M.U8(ag::kFridayQuotaOn) != 0) {
+      if (a.FridayQuota() < m.fridaysWorked && a.FridayQuotaOn() != 0) {
         free = true;
         ++m.fridaysOverQuota;
       }
     }
   } else if (weekday == 7) {
     ++m.saturdaysInPeriod;
-    const int quota = a.M.U8(ag::kSaturdayQuota);
-    const bool on = a.M.U8(ag::kSaturdayQuotaOn) != 0;
+    const int quota = a.SaturdayQuota();
+    const bool on = a.SaturdayQuotaOn() != 0;
     if ((quota == 0 || !on) && !worked) {
       free = true;
     } else {
@@ -271,15 +267,15 @@ void DayStandard(EngineContext& ctx, int d, bool reportFlag, int reportCode) {
   const int fixed = FixedStandardMinutes(m, d);
   if (fixed >= 0) standard = fixed;
 
-  const bool onlyWithEntries = a.D.U8(ag::kStandardOnlyWithEntries) != 0;
+  const bool onlyWithEntries = a.StandardOnlyWithEntries() != 0;
   if (!onlyWithEntries && DayQuotaFree(ctx, d, reportFlag, reportCode)) standard = 0;
 
   if (reportFlag) {
     if (ctx.ReportPropertiesFromAgreement()) {
       if (Property(ctx, reportCode, 0)) standard = 0;
-    } else if (reportCode == 0 || reportCode == 1) {
+    } else if (reportCode == rc::kNone || reportCode == rc::kSickness) {
       standard = 0;
-    } else if (reportCode == 2 || reportCode == 20) {
+    } else if (reportCode == rc::kHalfVacation || reportCode == rc::kHalfSickness) {
       standard /= 2;
     }
   }
@@ -297,11 +293,11 @@ void DayStandard(EngineContext& ctx, int d, bool reportFlag, int reportCode) {
   if (total < standard) {
     day.hefresh_yom = total - standard;
     m.balanceText.at(d) = MinutesToText(standard - total) + "-";
-    m.acc.at(49) += standard - total;
+    m.deficitSum += standard - total;
   } else if (total > standard) {
     day.hefresh_yom = total - standard;
-    m.acc.at(48) += total - standard;
-    if (a.M.U8(ag::kShowSurplus) != 0) m.balanceText.at(d) = MinutesToText(total - standard) + "+";
+    m.surplusSum += total - standard;
+    if (a.ShowSurplus() != 0) m.balanceText.at(d) = MinutesToText(total - standard) + "+";
   } else {
     day.hefresh_yom = 0;
   }
@@ -314,19 +310,19 @@ void SplitTiers(EngineContext& ctx, int d, bool reportFlag, int reportCode, bool
   m.dayOvertime.at(d) = 0;
 
   uint8_t kind = 0;
-  if (reportFlag && reportCode >= 7 && reportCode <= 9) {
-    kind = a.D.U8(ag::kSeparateHolidayEve + size_t(reportCode - 7));
+  if (reportFlag && IsFeastReport(reportCode)) {
+    kind = a.SeparateFeast(reportCode);
   } else if (day.yom_bashavua == 6) {
-    kind = a.D.U8(ag::kSeparateFriday);
+    kind = a.SeparateFriday();
   } else if (day.yom_bashavua == 7) {
-    kind = a.D.U8(ag::kSeparateSaturday);
+    kind = a.SeparateSaturday();
   }
   day.sug_yom_hishuv = kind;
 
-  if (reportFlag && reportCode >= 33 && reportCode <= 36) {
+  if (reportFlag && IsHoursReport(reportCode)) {
     // Hours reports: every shift's whole total at the report's level.
     day.sug_yom_hishuv = 1;
-    const int level = reportCode - 32;
+    const int level = reportCode - rc::kHours100 + 1;
     for (int s = 1; s <= 3; ++s) {
       TShiftResult& r = day.totzaot.at(s);
       r.tiers.fill(0);
@@ -392,7 +388,7 @@ void CountDay(EngineContext& ctx, TCalculatedSummaryTime& s, bool error, int cod
   if (!present) return;
   ++s.daysPresent;
   if ((code == 0 && total > 0) ||
-      (ReportCountsAsPresence(ctx, code) && ((code != 2 && code != 20) || total > 0)))
+      (ReportCountsAsPresence(ctx, code) && ((code != rc::kHalfVacation && code != rc::kHalfSickness) || total > 0)))
     ++s.presenceDays;
 }
 
@@ -400,8 +396,8 @@ void CountReport(EngineContext& ctx, TCalculatedSummaryTime& s, int code, int d)
   if (code < 1 || code > kReportCodes) return;
   int target = code;
   float days = 1.0f;
-  if (code == 2) target = 3, days = 0.5f;
-  else if (code == 20) target = 1, days = 0.5f;
+  if (code == rc::kHalfVacation) target = rc::kVacation, days = 0.5f;
+  else if (code == rc::kHalfSickness) target = rc::kSickness, days = 0.5f;
   s.reportDays.at(target) += days;
   s.reportMinutes.at(target) += ctx.month.days.at(d).sach_yom;
 }
@@ -413,10 +409,10 @@ void AddPresence(EngineContext& ctx, TCalculatedSummaryTime& s, int code, int mi
 void FreeDayQuotaMonth(EngineContext& ctx) {
   TMonthRec& m = ctx.month;
   const Agreement& a = ctx.agreement;
-  const int fridayQuota = a.M.U8(ag::kFridayQuota), saturdayQuota = a.M.U8(ag::kSaturdayQuota);
-  const bool fridayOn = fridayQuota != 0 && a.M.U8(ag::kFridayQuotaOn) != 0;
-  const bool saturdayOn = saturdayQuota != 0 && a.M.U8(ag::kSaturdayQuotaOn) != 0;
-  const int alternate = a.M.U8(ag::kAlternateFridays);
+  const int fridayQuota = a.FridayQuota(), saturdayQuota = a.SaturdayQuota();
+  const bool fridayOn = fridayQuota != 0 && a.FridayQuotaOn() != 0;
+  const bool saturdayOn = saturdayQuota != 0 && a.SaturdayQuotaOn() != 0;
+  const int alternate = a.AlternateFridays();
   if (alternate == 0 && !fridayOn && !saturdayOn) return;
 
   int fridayAllowance = fridayOn ? std::max(0, fridayQuota - m.fridaysWorked) : 0;
@@ -437,8 +433,8 @@ void FreeDayQuotaMonth(EngineContext& ctx) {
       --*allowance;
       continue;
     }
-    if (day.hefresh_yom < 0) m.acc.at(49) -= -day.hefresh_yom;
-    else if (day.hefresh_yom > 0) m.acc.at(48) -= day.hefresh_yom;
+    if (day.hefresh_yom < 0) m.deficitSum -= -day.hefresh_yom;
+    else if (day.hefresh_yom > 0) m.surplusSum -= day.hefresh_yom;
     day.teken_yom = 0;
     day.hefresh_yom = 0;
     m.balanceText.at(d).clear();

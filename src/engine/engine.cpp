@@ -33,7 +33,7 @@ EngineContext::EngineContext(const Settings& s, TMonthRec& m, int w, std::string
 
 bool EngineContext::Employed(std::string_view date) const {
   if (worker < 1 || worker > kMaxWorkers) return true;
-  bool checkEnd = agreement.S.U8(ag::kCheckEndOfEmployment) != 0;
+  bool checkEnd = agreement.CheckEndOfEmployment() != 0;
   return settings.WithinEmployment(date, worker, !checkEnd);
 }
 

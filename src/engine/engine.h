@@ -22,57 +22,6 @@ namespace dz {
 // The longest stretch of days one calculation visits.
 constexpr int kMaxCalcDays = 33;
 
-// Offsets of the engine's fields in the four agreement records (M main,
-// D day, S shift, X special; X offsets count from byte 1350 of the special
-// record unless marked absolute).
-namespace ag {
-// main record
-constexpr size_t kOvertimeMode = 21;      // 0 daily, 1 monthly
-constexpr size_t kMonthlyHours = 22;      // 16-bit
-constexpr size_t kMainTier = 24;          // 23-byte tier block
-constexpr size_t kPct2 = 29, kPct3 = 36, kPct4 = 43;
-constexpr size_t kNonWorkBreakMinutes = 47, kNonWorkBreakThreshold = 51;
-constexpr size_t kNonWorkBreakEnabled = 63;
-constexpr size_t kAfterMidnight = 95;
-constexpr size_t kAlternateFridays = 117;
-constexpr size_t kMonthlyHundredths = 118;
-constexpr size_t kStandardByDays = 121;
-constexpr size_t kHolidayEveTier = 126, kHolidayTier = 149, kFridayTier = 172, kSaturdayTier = 195;
-constexpr size_t kFridayQuota = 218, kSaturdayQuota = 219;
-constexpr size_t kCorrectionTable = 246;  // enable byte, then four windows of 6 bytes
-constexpr size_t kShowSurplus = 277;
-constexpr size_t kOffsetEnabled = 278;
-constexpr size_t kSplitEnabled = 279;
-constexpr size_t kFridayQuotaOn = 281, kSaturdayQuotaOn = 282;
-constexpr size_t kGlobalWorker = 283;
-constexpr size_t kIgnoreErrors = 284;
-constexpr size_t kFixedHour = 285, kFixedMinute = 286;
-constexpr size_t kReportProperties = 287;
-constexpr size_t kOffsetMode = 301;
-// day record
-constexpr size_t kWorkWeek = 0;
-constexpr size_t kSeparateFriday = 222, kSeparateSaturday = 223;
-constexpr size_t kSeparateHolidayEve = 224, kSeparateHoliday = 225, kSeparateCholHamoed = 226;
-constexpr size_t kHolidayEveCorrection = 255;  // from 255/257, to 259/261, value 263/265
-constexpr size_t kCholHamoedCorrection = 310;  // window 1 at 310, window 2 at 316
-constexpr size_t kStandardOnlyWithEntries = 322;
-constexpr size_t kGlobalFoldOvertime = 323;
-constexpr size_t kGlobalStandardIsWorked = 324;
-constexpr size_t kPartTimeMask1 = 325, kPartTimeMask2 = 326;
-constexpr size_t kPartTimeOwnLimit1 = 327, kPartTimeOwnLimit2 = 328;
-constexpr size_t kDailyDeficitAgainstMonth = 330;
-// shift record
-constexpr size_t kMonthlyTier2Hours = 188, kMonthlyTier2Minutes = 190;
-constexpr size_t kMonthlyTier3Hours = 191, kMonthlyTier3Minutes = 193;
-constexpr size_t kWorkdayStandard = 199;
-constexpr size_t kSplitWorkday = 486, kSplitFriday = 498, kSplitSaturday = 510;
-constexpr size_t kSplitHolidayEve = 522, kSplitHoliday = 534, kSplitCholHamoed = 546;
-constexpr size_t kStandardIsWorked = 559;
-constexpr size_t kCheckEndOfEmployment = 560;
-constexpr size_t kPartTimeHours1 = 561, kPartTimeHours2 = 563;
-// special record, absolute offset
-constexpr size_t kSpecialCountStandardDaysAbs = 1488;
-}  // namespace ag
 
 // One calculation of a worker-month. Built per calculation by the caller
 // (ShowWorkerMonth) and handed to MoveReportPunch, SortDayPairs,
@@ -110,13 +59,13 @@ struct EngineContext {
   std::function<void(int)> beforeDay;
 
   // ---- agreement fields used everywhere ----
-  bool IgnoreErrors() const { return agreement.M.U8(ag::kIgnoreErrors) != 0; }
-  int OvertimeMode() const { return agreement.M.U8(ag::kOvertimeMode); }
+  bool IgnoreErrors() const { return agreement.IgnoreErrors() != 0; }
+  int OvertimeMode() const { return agreement.OvertimeMode(); }
   bool MonthlyMode() const { return OvertimeMode() == 1; }
-  bool AfterMidnight() const { return agreement.M.U8(ag::kAfterMidnight) != 0; }
-  bool ReportPropertiesFromAgreement() const { return agreement.M.U8(ag::kReportProperties) == 1; }
+  bool AfterMidnight() const { return agreement.AfterMidnight(); }
+  bool ReportPropertiesFromAgreement() const { return agreement.ReportPropertiesSource() == 1; }
   int FixedMissingPunchMinutes() const {
-    return agreement.M.U8(ag::kFixedHour) * 60 + agreement.M.U8(ag::kFixedMinute);
+    return agreement.FixedMissingPunchMinutes();
   }
   // The worker is employed on `date` (his start of work; his end of work too
   // when the agreement asks, S560).

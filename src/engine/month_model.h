@@ -62,25 +62,26 @@ struct TShiftResult {
   float breakTaken = 0;
 };
 
+// "sug yom": one day of the calculation.
 struct Tsug_yom {
-  int yom_bashavua = 1;
-  bool yom_divuah = false;
-  int yom_bashavua_mekori = 1;
-  bool yom_divuah_mekori = false;
-  std::array<PackedTime, 4> knisa{};             // pairs 1..3
-  std::array<std::string, 4> taarich_knisa{};
-  std::array<PackedTime, 4> yetsia{};
-  std::array<std::string, 4> taarich_yetsia{};
-  std::array<TShiftDef, 4> mishmarot{};          // shifts 1..3
-  std::array<TBreakRule, 4> hafsakot{};
-  std::array<TShiftResult, 4> totzaot{};
-  int sach_yom = 0;
-  int teken_yom = 0;
-  int hefresh_yom = 0;
-  bool yom_hofshi = false;
-  int ragilot_meyuhad = 0;
-  uint8_t sug_yom_hishuv = 0;
-  std::array<TPunchSlot, kSlots + 1> hatamot{};  // slots 1..10
+  int yom_bashavua = 1;             // "day of the week": 1 Sunday .. 7 Saturday, as calculated
+  bool yom_divuah = false;          // "reported day": the day carries an absence report
+  int yom_bashavua_mekori = 1;      // the original weekday, before any day type override
+  bool yom_divuah_mekori = false;   // the original report flag, before any override
+  std::array<PackedTime, 4> knisa{};             // "entry": adjusted entry times of pairs 1..3
+  std::array<std::string, 4> taarich_knisa{};    // "entry date" of pairs 1..3, "dd/mm/yy"
+  std::array<PackedTime, 4> yetsia{};            // "exit": adjusted exit times of pairs 1..3
+  std::array<std::string, 4> taarich_yetsia{};   // "exit date" of pairs 1..3
+  std::array<TShiftDef, 4> mishmarot{};          // "shifts": the day's shifts 1..3
+  std::array<TBreakRule, 4> hafsakot{};          // "breaks": the break rules of shifts 1..3
+  std::array<TShiftResult, 4> totzaot{};         // "results" of shifts 1..3
+  int sach_yom = 0;                 // "day total", minutes: the sum of the three shift totals
+  int teken_yom = 0;                // "day standard", minutes
+  int hefresh_yom = 0;              // "day difference", minutes: total minus standard (negative: a deficit)
+  bool yom_hofshi = false;          // "free day": a Friday or Saturday the quota counts as free
+  int ragilot_meyuhad = 0;          // "special regular" minutes the day adds to the month (monthly mode)
+  uint8_t sug_yom_hishuv = 0;       // "calculation day kind" for the tier rules (0: the plain rules)
+  std::array<TPunchSlot, kSlots + 1> hatamot{};  // "stamps": punch slots 1..10
 };
 
 // Project data of a day (from 'P' records).
@@ -147,7 +148,7 @@ struct TWageResult {
   int64_t total = 0;
 };
 
-// The summary line of one worker-month: 23 texts (UTF-8).
+// "mesakem" (summariser): the summary line of one worker-month, 23 texts (UTF-8).
 struct TMesakemStruc {
   std::array<std::string, 23> texts{};
 };
@@ -191,7 +192,11 @@ struct TMonthRec {
   int32_t rPosition = -1, mPosition = -1;
   std::string monthlyRemark;
   int monthlyStandard = 0;
-  std::array<int32_t, 52> acc{};                         // month accumulators
+  std::array<int32_t, 47> acc{};                         // month accumulators 0..46
+  int32_t surplusKept = 0;         // accumulator 47: the surplus sum as the deficit step found it
+  int32_t surplusSum = 0;          // accumulator 48: the days' surpluses over their standard
+  int32_t deficitSum = 0;          // accumulator 49: the days' deficits under their standard
+  int32_t deficitAfterOffset = 0;  // accumulator 50: the month's deficit after the offset
   float breakTotal = 0;                                  // accumulator 51 (a float)
   bool recordsBeyondPeriod = false;                      // the loader saw dates past the load end
   TCalculatedSummaryTime summary;

@@ -68,7 +68,7 @@ void ResetMonthResults(EngineContext& ctx) {
     day.sug_yom_hishuv = 0;
   }
   for (int i = 0; i <= 7; ++i) m.acc.at(i) = 0;
-  for (int i = 48; i <= 51; ++i) m.acc.at(i) = 0;
+  m.surplusSum = m.deficitSum = m.deficitAfterOffset = 0;
   m.breakTotal = 0;
   ctx.pairAdjusted = {};
   ctx.monthHasErrors = false;
@@ -164,7 +164,7 @@ MonthResult ComputeMonth(EngineContext& ctx) {
     }
 
     const Agreement& a = ctx.agreement;
-    if (a.M.U8(ag::kGlobalWorker) != 0 && a.D.U8(ag::kGlobalFoldOvertime) != 0) {
+    if (a.GlobalWorker() != 0 && a.GlobalFoldOvertime() != 0) {
       s.tiers[1] += s.overtime;
       s.tiers[2] = s.tiers[3] = s.tiers[4] = 0;
       s.overtime = 0;
@@ -244,8 +244,8 @@ void SumTiersMonthly(EngineContext& ctx, TCalculatedSummaryTime& s) {
   for (int t = 2; t <= 4; ++t) s.tiers[t] = s.baseTiers[t];
   if (standard < counted) {
     const Agreement& a = ctx.agreement;
-    const int w2 = a.S.U16(ag::kMonthlyTier2Hours) * 60 + a.S.U8(ag::kMonthlyTier2Minutes);
-    const int w3 = a.S.U16(ag::kMonthlyTier3Hours) * 60 + a.S.U8(ag::kMonthlyTier3Minutes);
+    const int w2 = a.MonthlyTier2Minutes();
+    const int w3 = a.MonthlyTier3Minutes();
     s.tiers[1] = standard;
     s.tiers[2] += std::min(counted, standard + w2) - standard;
     if (standard + w2 < counted) s.tiers[3] += std::min(counted, standard + w2 + w3) - standard - w2;
@@ -273,32 +273,32 @@ int StandardByDays(EngineContext& ctx, TCalculatedSummaryTime& s) {
     else if (day.yom_bashavua == 7) ++saturdays;
   }
   int count = standardDays;
-  if (a.M.U8(ag::kFridayQuotaOn) != 0) count += std::min<int>(fridays, a.M.U8(ag::kFridayQuota));
-  if (a.M.U8(ag::kSaturdayQuotaOn) != 0) count += std::min<int>(saturdays, a.M.U8(ag::kSaturdayQuota));
-  if (a.S.U8(ag::kStandardIsWorked) != 0) count = s.daysWorkedOrReported;
+  if (a.FridayQuotaOn() != 0) count += std::min<int>(fridays, a.FridayQuota());
+  if (a.SaturdayQuotaOn() != 0) count += std::min<int>(saturdays, a.SaturdayQuota());
+  if (a.StandardIsWorked() != 0) count = s.daysWorkedOrReported;
   m.standardDays = count;
   s.standardDays = count;
   return sum;
 }
 
 int MonthlyHours(const Agreement& a) {
-  int hundredths = a.M.U8(ag::kMonthlyHundredths);
+  int hundredths = a.MonthlyHundredths();
   if (hundredths >= 100) hundredths = 0;
-  return RoundHalfEven((a.M.U16(ag::kMonthlyHours) + hundredths / 100.0) * 60.0);
+  return RoundHalfEven((a.MonthlyWholeHours() + hundredths / 100.0) * 60.0);
 }
 
 int StandardRule(EngineContext& ctx, TCalculatedSummaryTime& s) {
   const Agreement& a = ctx.agreement;
   int standard = 0;
   if (ctx.MonthlyMode()) {
-    if (a.M.U8(ag::kStandardByDays) != 0) {
+    if (a.StandardByDays() != 0) {
       standard = StandardByDays(ctx, s);
     } else {
       standard = MonthlyHours(a);
-      if (a.X.U8(ag::kSpecialCountStandardDaysAbs) != 0) StandardByDays(ctx, s);
+      if (a.SpecialCountStandardDays() != 0) StandardByDays(ctx, s);
     }
   } else {
-    standard = a.D.U8(ag::kDailyDeficitAgainstMonth) != 0 ? MonthlyHours(a) : StandardByDays(ctx, s);
+    standard = a.DailyDeficitAgainstMonth() != 0 ? MonthlyHours(a) : StandardByDays(ctx, s);
   }
   SetGroup2Standard(s, standard);
   return standard;
@@ -308,15 +308,15 @@ int MonthStandard(EngineContext& ctx, TCalculatedSummaryTime& s) {
   const Agreement& a = ctx.agreement;
   const bool monthly = ctx.MonthlyMode();
   int standard = 0;
-  if (!monthly || a.M.U8(ag::kStandardByDays) != 0) standard = StandardRule(ctx, s);
-  else if (a.X.U8(ag::kSpecialCountStandardDaysAbs) != 0) standard = StandardRule(ctx, s);
+  if (!monthly || a.StandardByDays() != 0) standard = StandardRule(ctx, s);
+  else if (a.SpecialCountStandardDays() != 0) standard = StandardRule(ctx, s);
   else standard = MonthlyHours(a);
-  if (!monthly && a.D.U8(ag::kDailyDeficitAgainstMonth) != 0) standard = MonthlyHours(a);
-  if (a.M.U8(ag::kGlobalWorker) != 0 && a.D.U8(ag::kGlobalStandardIsWorked) != 0) {
+  if (!monthly && a.DailyDeficitAgainstMonth() != 0) standard = MonthlyHours(a);
+  if (a.GlobalWorker() != 0 && a.GlobalStandardIsWorked() != 0) {
     standard = TierSum(s);
     SetGroup2Standard(s, standard);
   }
-  if (a.S.U8(ag::kStandardIsWorked) != 0) {
+  if (a.StandardIsWorked() != 0) {
     standard = TierSum(s);
     SetGroup2Standard(s, standard);
   }
@@ -327,24 +327,24 @@ void DeficitBeforeOffset(EngineContext& ctx, TCalculatedSummaryTime& s) {
   TMonthRec& m = ctx.month;
   const Agreement& a = ctx.agreement;
   s.tier1BeforeOffset = s.tiers[1];
-  m.acc.at(47) = m.acc.at(48);
-  s.deficitBeforeOffset = m.acc.at(49) > 0 ? m.acc.at(48) - m.acc.at(49) : 0;
-  if (ctx.OvertimeMode() == 0 && a.D.U8(ag::kDailyDeficitAgainstMonth) != 0)
+  m.surplusKept = m.surplusSum;
+  s.deficitBeforeOffset = m.deficitSum > 0 ? m.surplusSum - m.deficitSum : 0;
+  if (ctx.OvertimeMode() == 0 && a.DailyDeficitAgainstMonth() != 0)
     s.deficitBeforeOffset = s.tier1BeforeOffset - MonthStandard(ctx, s);
-  if (a.S.U8(ag::kStandardIsWorked) != 0) s.deficitBeforeOffset = 0;
+  if (a.StandardIsWorked() != 0) s.deficitBeforeOffset = 0;
 }
 
 void OffsetDeficit(EngineContext& ctx, TCalculatedSummaryTime& s) {
   TMonthRec& m = ctx.month;
   const Agreement& a = ctx.agreement;
   const int before = s.tiers[1];
-  int& after = m.acc.at(50);
+  int& after = m.deficitAfterOffset;
   after = s.deficitBeforeOffset;
   auto overtime = [&s] { s.overtime = s.tiers[2] + s.tiers[3] + s.tiers[4]; };
-  if (a.M.U8(ag::kOffsetEnabled) == 0 || before == 0) return;
+  if (a.OffsetEnabled() == 0 || before == 0) return;
 
   // Overtime paid at 100 % is regular time.
-  const float pct[5] = {0, 0, a.M.F32(ag::kPct2), a.M.F32(ag::kPct3), a.M.F32(ag::kPct4)};
+  const float pct[5] = {0, 0, a.Pct2(), a.Pct3(), a.Pct4()};
   for (int t = 2; t <= 4; ++t) {
     if (pct[t] == 100.0f) {
       s.tiers[1] += s.tiers[t];
@@ -358,7 +358,7 @@ void OffsetDeficit(EngineContext& ctx, TCalculatedSummaryTime& s) {
   }
 
   int deficit = -after;
-  int mode = a.M.U8(ag::kOffsetMode);
+  int mode = a.OffsetMode();
   if (mode > 2) mode = 0;
   if (mode == 0) {
     // Cover the deficit from the highest tier down, moving into tier 1.
@@ -384,8 +384,7 @@ void OffsetDeficit(EngineContext& ctx, TCalculatedSummaryTime& s) {
 }
 
 std::string TierCaption(const Agreement& a, int tier) {
-  const size_t offs[4] = {0, ag::kPct2, ag::kPct3, ag::kPct4};
-  const float pct = (tier >= 1 && tier <= 3) ? a.M.F32(offs[tier]) : 0.0f;
+  const float pct = a.TierPct(tier);
   char buf[64];
   std::snprintf(buf, sizeof buf, "נוספות %.0f%%:", double(pct));
   return buf;

@@ -105,8 +105,8 @@ void PlaceStatus(TMonthRec& m, int d, const TTransRec& rec) {
 }
 
 // The 'G' record adds data to the punch placed just before it.
-void PlaceExtra(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1) {
-  if (!pass1 && ctx.lastDay > 0 && ctx.lastSlot > 0) {
+void PlaceExtra(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePass pass) {
+  if (pass != PlacePass::SettingsRecords && ctx.lastDay > 0 && ctx.lastSlot > 0) {
     TPunchSlot& slot = m.days.at(ctx.lastDay).hatamot.at(ctx.lastSlot);
     bool typedHere = slot.manual != 0 && (slot.sourceFlags & 0x40) == 0;
     if (!typedHere && slot.date == rec.Date && slot.time == rec.Time) {
@@ -148,15 +148,17 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
   ctx.dayAfterEnd = AddDays(periodEnd, 1);
   const Agreement& a = settings.WorkerAgreement(worker);
   ctx.agreement = &a;
-  ctx.afterMidnight = a.M.U8(95) != 0;
-  ctx.afterMidnightLimit = a.M.U8(273) * 60 + a.M.U8(274);
+  ctx.afterMidnight = a.AfterMidnight();
+  ctx.afterMidnightLimit = a.AfterMidnightLimitMinutes();
   return ctx;
 }
 
-void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1, bool pass2) {
-  const bool pass3 = !pass1 && !pass2;
-  if (pass2 && rec.Slot == '0') return;
-  if (pass3 && rec.Slot != '0') return;
+void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePass pass) {
+  const bool settingsPass = pass == PlacePass::SettingsRecords;
+  const bool pinnedPass = pass == PlacePass::PinnedPunches;
+  const bool automaticPass = pass == PlacePass::AutomaticPunches;
+  if (pinnedPass && rec.Slot == '0') return;
+  if (automaticPass && rec.Slot != '0') return;
   const char kind = rec.Kind;
   if (kind != 'G') ctx.lastDay = ctx.lastSlot = 0;
   if (rec.Worker != ctx.currentWorker) return;
@@ -175,13 +177,13 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pas
   }
 
   int e = 1;
-  if (pass2) {
+  if (pinnedPass) {
     // Punches pinned to a pair by their record.
     if (kind == 'B') e = 2 * (rec.Slot - '0') - 1;
     else if (kind == 'E') e = 2 * (rec.Slot - '0');
     else if (kind == 'D') return MarkVoid(m, d, rec);
     else if (kind == 'N') return;
-  } else if (pass3) {
+  } else if (automaticPass) {
     if (kind == 'B') {
       uint8_t byte24 = CheckedByte(rec.Value24);
       int day = d;
@@ -227,10 +229,10 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pas
   switch (kind) {
     case 'B':
     case 'E': {
-      if (!pass1 && (e < 1 || e > 6)) return;
+      if (!settingsPass && (e < 1 || e > 6)) return;
       uint8_t byte24 = CheckedByte(rec.Value24);
       int day = d;
-      if (pass2 && rec.PrevDay) {
+      if (pinnedPass && rec.PrevDay) {
         if (d == 1) return;
         day = d - 1;
       }
@@ -241,7 +243,7 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pas
     case 'F':
       return PlaceFix(m, rec, ctx);
     case 'G':
-      return PlaceExtra(m, rec, ctx, pass1);
+      return PlaceExtra(m, rec, ctx, pass);
     case 'M':
       if (rec.MonthLetter == MonthYearOf(ctx.periodStart).month) {
         m.summary.bonus = rec.Amount;

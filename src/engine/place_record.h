@@ -37,12 +37,20 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
 // 0 when either text is not a date.
 int DayIndexOf(std::string_view periodStart, std::string_view date);
 
-// Places `rec` into the model. `pass1`: the settings records (kinds F, M, P,
-// R, S); `pass2`: punches pinned to a pair; neither: automatic punches.
-// Throws std::range_error for a correction text with a character that is not
+// The passes of a month load over the worker's records, in this order.
+enum class PlacePass {
+  SettingsRecords,   // the records of kinds F, M, P, R and S
+  PinnedPunches,     // punches pinned to a pair (slot 1..6)
+  AutomaticPunches,  // punches the load pairs itself (slot 0)
+};
+inline constexpr PlacePass kPlacePasses[] = {PlacePass::SettingsRecords, PlacePass::PinnedPunches,
+                                             PlacePass::AutomaticPunches};
+
+// Places `rec` into the model during `pass`; a record that belongs to another
+// pass is left alone. Throws std::range_error for a correction text with a character that is not
 // an upper-case hexadecimal digit, or a byte field above 255; nothing of
 // that record is placed then.
-void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, bool pass1, bool pass2);
+void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePass pass);
 
 // "hhhh" of four upper-case hexadecimal digits -> value; throws std::range_error
 // on any other character or length.

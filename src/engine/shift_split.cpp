@@ -1,5 +1,7 @@
 #include "engine/shift_split.h"
 
+#include "store/report_catalogue.h"
+
 #include <algorithm>
 
 #include "engine/day_shifts.h"
@@ -56,15 +58,15 @@ SplitDayKind SplitKindOfDay(const EngineContext& ctx, int d) {
 bool SplitWindowsOfDay(const EngineContext& ctx, const SplitDayKind& kind, SplitWindows& out) {
   const Agreement& a = ctx.agreement;
   if (kind.override == 11) {
-    out = {SplitWindow{a.XTime(4), a.XTime(6)}, SplitWindow{a.XTime(50), a.XTime(52)},
-           SplitWindow{a.XTime(96), a.XTime(98)}};
+    const auto w = a.SpecialSplitWindows();
+    for (size_t i = 0; i < 3; ++i) out[i] = SplitWindow{w[i].first, w[i].second};
     return true;
   }
   size_t block = 0;
-  if (kind.reportFlag && kind.reportCode >= 7 && kind.reportCode <= 9) {
-    block = ag::kSplitHolidayEve + 12 * size_t(kind.reportCode - 7);
+  if (kind.reportFlag && IsFeastReport(kind.reportCode)) {
+    block = ag::kSplitHolidayEve + ag::kSplitBlockSize * size_t(kind.reportCode - rc::kHolidayEve);
   } else if (kind.weekday >= 1 && kind.weekday <= 5) {
-    if (!IsWorkday(a.D.U8(ag::kWorkWeek), kind.weekday, kind.override)) return false;
+    if (!IsWorkday(a.WorkWeek(), kind.weekday, kind.override)) return false;
     block = ag::kSplitWorkday;
   } else if (kind.weekday == 6) {
     block = ag::kSplitFriday;
@@ -73,7 +75,8 @@ bool SplitWindowsOfDay(const EngineContext& ctx, const SplitDayKind& kind, Split
   } else {
     return false;
   }
-  for (size_t i = 0; i < 3; ++i) out[i] = SplitWindow{a.S.Time(block + 4 * i), a.S.Time(block + 4 * i + 2)};
+  const auto w = a.SplitWindows(block);
+  for (size_t i = 0; i < 3; ++i) out[i] = SplitWindow{w[i].first, w[i].second};
   return true;
 }
 
@@ -130,7 +133,7 @@ void SplitPair(EngineContext& ctx, int d, int k, const SplitWindows& windows, st
 }  // namespace
 
 void SplitAtShiftEnd(EngineContext& ctx) {
-  if (ctx.agreement.M.U8(ag::kSplitEnabled) == 0) return;
+  if (ctx.agreement.SplitEnabled() == 0) return;
   TMonthRec& m = ctx.month;
   // Only the days whose slots the calculation restores may be split.
   const int days = std::min(ctx.dayCount, 32);

@@ -57,7 +57,7 @@ bool ComputeWage(EngineContext& ctx, TCalculatedSummaryTime& s, TWageResult& w) 
   if (!HasDayErrors(ctx) && s.balance < 0) w.deficitDeduction = Raw((s.balance / 60.0) * Amount(w.hourlyRate));
 
   const Agreement& a = ctx.agreement;
-  const double p2 = a.M.F32(ag::kPct2), p3 = a.M.F32(ag::kPct3), p4 = a.M.F32(ag::kPct4);
+  const double p2 = a.Pct2(), p3 = a.Pct3(), p4 = a.Pct4();
   double overtimeHours = std::nearbyint(((s.tiers[2] / 60.0) * (p2 / 100.0) + (s.tiers[3] / 60.0) * (p3 / 100.0) +
                                          (s.tiers[4] / 60.0) * (p4 / 100.0)) *
                                         10000.0);
@@ -119,7 +119,7 @@ bool ComputeWage(EngineContext& ctx, TCalculatedSummaryTime& s, TWageResult& w) 
   if (w.bonus < -kWageMax) w.bonus = 0;
 
   const int64_t travel = worker.Travel();
-  w.travel = ReadU8(worker.rec, wk::kTravelMonthly) != 0 ? travel : Raw(s.presenceDays * Amount(travel));
+  w.travel = worker.TravelMonthly() ? travel : Raw(s.presenceDays * Amount(travel));
 
   w.total = w.wage + w.bonus;
   return w.wage > 100 || w.bonus > 100 || w.bonus < -100;
@@ -177,7 +177,7 @@ void FillSummaryLine(const EngineContext& ctx, const TCalculatedSummaryTime& s, 
   t[11] = mark(number(RoundHalfEven(s.reportDays.at(7))));
   // The deficit after the offset (daily mode), or before it where no offset
   // runs, signed as the balances are.
-  const int deficit = ctx.OvertimeMode() == 0 ? ctx.month.acc.at(50) : s.deficitBeforeOffset;
+  const int deficit = ctx.OvertimeMode() == 0 ? ctx.month.deficitAfterOffset : s.deficitBeforeOffset;
   t[12] = mark(SignedMinutesToText(deficit));
   t[13] = mark(MinutesToText(ctx.month.monthlyStandard));
   t[14] = mark(number(s.standardDays));
@@ -186,8 +186,8 @@ void FillSummaryLine(const EngineContext& ctx, const TCalculatedSummaryTime& s, 
   t[17] = mark(FormatMoney(w.total));
   if (WorkerInRange(ctx.worker)) {
     const WorkerView worker = ctx.settings.Worker(ctx.worker);
-    t[18] = number(ReadI32(worker.rec, wk::kPayrollNumber));
-    t[19] = number(ReadI32(worker.rec, wk::kIdNumber));
+    t[18] = number(worker.PayrollNumber());
+    t[19] = number(worker.IdNumber());
   }
   for (int tier = 1; tier <= 3; ++tier) t[19 + tier] = ctx.settings.TierPercentText(ctx.agreementNumber, tier);
 }

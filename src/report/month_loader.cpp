@@ -76,8 +76,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
     std::string text;
   };
   std::vector<std::vector<ReadLine>> lines(months.size());
-  for (int pass = 1; pass <= 3; ++pass) {
-    const bool wantSpecial = pass == 1;
+  for (PlacePass pass : kPlacePasses) {
+    const bool wantSpecial = pass == PlacePass::SettingsRecords;
     for (size_t k = 0; k < months.size(); ++k) {
       std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
       if (!fs.Exists(path)) continue;
@@ -103,11 +103,11 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         if (!cached.ok) continue;
         const int32_t position = item.ItemPos;
         const std::string& line = cached.text;
-        if (!DecodeRecord(line, decoded, dctx, true, false)) continue;
+        if (!DecodeRecord(line, decoded, dctx, kDecodeForMonthLoad)) continue;
         decoded.Position = position;
         ++result.recordsPlaced;
         try {
-          PlaceRecord(m, decoded, pctx, pass == 1, pass == 2);
+          PlaceRecord(m, decoded, pctx, pass);
         } catch (const std::range_error& e) {
           result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
         } catch (const std::out_of_range& e) {
@@ -171,7 +171,7 @@ PreparedMonth PrepareWorkerMonth(Session& s, const ShowOptions& options) {
   m.periodEnd = displayEnd;
 
   const Agreement& agreement = s.settings.WorkerAgreement(worker);
-  const bool afterMidnight = agreement.M.U8(95) != 0;
+  const bool afterMidnight = agreement.AfterMidnight();
   std::string loadEnd = displayEnd;
   if (afterMidnight) {
     std::string next = AddDays(displayEnd, 1);

@@ -40,7 +40,7 @@ int LastDayIndex(const Period& period) {
 
 bool ShowsShiftNames(const GridSource& src) {
   if (src.worker < 1 || src.worker > kMaxWorkers) return false;
-  return src.settings.WorkerAgreement(src.worker).D.U8(329) != 0;
+  return src.settings.WorkerAgreement(src.worker).ShiftNamesInGrid();
 }
 
 const TPunchSlot* SlotOfCell(const ReportGrid& grid, const GridSource& src, int row, int col) {
@@ -190,9 +190,9 @@ std::string SlotCellText(const TPunchSlot& slot, const Settings& settings) {
   }
   std::string time = FromStored(slot.time);
   if (slot.digit != '0' || slot.prevDay) return "!" + time;
-  if ((slot.sourceFlags & 0x40) && settings.Byte(zv::kShowPhoneMark) != 0) return "~" + time;
-  if (slot.manual && settings.Byte(zv::kShowManualMark) != 0) return "*" + time;
-  if (slot.night && settings.Byte(zv::kShowNightMark) != 0) return "^" + time;
+  if ((slot.sourceFlags & 0x40) && settings.ShowPhoneMark()) return "~" + time;
+  if (slot.manual && settings.ShowManualMark()) return "*" + time;
+  if (slot.night && settings.ShowNightMark()) return "^" + time;
   return time;
 }
 
@@ -253,17 +253,15 @@ void FillDayErrorCell(ReportGrid& grid, const GridSource& src, int day) {
 // ---- projects ----
 
 std::string ProjectName(const Settings& settings, int project) {
-  if (project < 1 || project > zv3::kProjects) return "";
-  size_t base = zv3::kProjectSize * size_t(project - 1);
-  if (settings.secondary3.size() < base + zv3::kProjectSize) return "";
-  return FromStored(ReadLpString(settings.secondary3, base + 3, 32));
+  std::span<const uint8_t> rec = settings.ProjectRecord(project);
+  if (rec.empty()) return "";
+  return FromStored(ReadLpString(rec, pj::kName, pj::kNameCapacity));
 }
 
 Rgb ProjectColour(const Settings& settings, int project) {
-  if (project < 1 || project > zv3::kProjects) return kWhite;
-  size_t base = zv3::kProjectSize * size_t(project - 1);
-  if (settings.secondary3.size() < base + zv3::kProjectSize) return kWhite;
-  return RgbOfStored(ReadU32(settings.secondary3, base + 44));
+  std::span<const uint8_t> rec = settings.ProjectRecord(project);
+  if (rec.empty()) return kWhite;
+  return RgbOfStored(ReadU32(rec, pj::kColour));
 }
 
 int ProjectOfCell(const ReportGrid& grid, const GridSource& src, int row, int col) {
@@ -272,7 +270,7 @@ int ProjectOfCell(const ReportGrid& grid, const GridSource& src, int row, int co
   int code = slot->value10;
   if (code < 1 || code > 254) return 0;
   int project = src.settings.projectOfCode.at(code);
-  return project >= 1 && project <= zv3::kProjects ? project : 0;
+  return project >= 1 && project <= kMaxProjects ? project : 0;
 }
 
 void MarkProjectMix(ReportGrid& grid, TMonthRec& month, const Settings& settings, int worker) {

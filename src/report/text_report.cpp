@@ -81,7 +81,7 @@ std::string AlignColumns(const std::vector<std::vector<std::string>>& rows) {
 
 std::string AgreementName(const Session& s, int agreement) {
   if (agreement < 1 || agreement > kMaxAgreements) return "";
-  return Trim(FromStored(ReadLpString(s.settings.AgreementOf(agreement).M.view(), 0, 20)));
+  return Trim(FromStored(s.settings.AgreementOf(agreement).NameStored()));
 }
 
 std::string TextReport(const Session& s, const MonthView& view) {

@@ -80,7 +80,7 @@ AbsenceTable FillAbsenceTable(const ReportKindTable& table, const TCalculatedSum
 
 WageLabels FillWageLabels(const WorkerView& worker, const TWageResult& wage) {
   WageLabels labels;
-  bool showFlag = worker.rec[wk::kShowWage] != 0;
+  bool showFlag = worker.ShowWage();
   if (!showFlag || (worker.HourlyWage() == 0 && worker.DailyWage() == 0)) return labels;
   if (wage.hourlyApplies) {
     labels.caption = "שכר לשעה:";

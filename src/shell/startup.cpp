@@ -11,7 +11,6 @@ namespace dz {
 
 namespace {
 
-constexpr size_t kDataDirFieldCapacity = 255;
 
 }  // namespace
 
@@ -54,7 +53,7 @@ bool LoadDataFiles(Session& session, LocalConfig& config, Dialogs& dialogs, cons
   }
   // Until the load replaces it with the stored value, the data-directory
   // field names the directory the settings are read from.
-  WriteLpString(session.settings.main, zv::kDataDir, kDataDirFieldCapacity, ToStored(config.DataDir));
+  session.settings.SetStoredDataDir(ToStored(config.DataDir));
   std::error_code ec;
   std::filesystem::path dir = StoredPathToLocal(config.DataDir);
   if (config.DataDir.empty() || !std::filesystem::is_directory(dir, ec)) {

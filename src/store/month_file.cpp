@@ -249,13 +249,14 @@ bool ReadRecordLine(ReadableFile& file, std::string& line, int32_t& position) {
 
 namespace {
 
-// The decoding rules. `kFull` false is the index scan's form: the same
-// tests and the same result, the worker, kind, date and IsSpecial, without
-// the fields that only the month loader reads.
+// The decoding rules, one function per step and per record kind. `kFull`
+// false is the index scan's form: the same tests and the same result, the
+// worker, kind, date and IsSpecial, without the fields that only the month
+// loader reads.
+
+// Clears what a decode sets, so that nothing of the previous record is left.
 template <bool kFull>
-bool Decode(std::string_view line, TTransRec& rec, const DecodeContext& ctx, bool useCurrentWorker,
-            bool skipPeriodCheck) {
-  // 1. reset
+void ResetDecoded(TTransRec& rec) {
   if constexpr (kFull) {
     SetText(rec.Time, "00:00", 5);
     ResetText4(rec.Fix100, "0000");
@@ -276,57 +277,40 @@ bool Decode(std::string_view line, TTransRec& rec, const DecodeContext& ctx, boo
   }
   rec.Worker = 0;
   rec.IsSpecial = false;
+}
 
-  // 2.
-  if (line.size() != size_t(kRecordChars)) return false;
-  const char* p = line.data();
-
-  // 3.
+// Kinds R (monthly remark) and M (money amount): the card at 1..4, the text
+// or amount after it, no date.
+template <bool kFull>
+bool DecodeMonthlyRecord(const char* p, TTransRec& rec, const DecodeContext& ctx, bool replaceWorker) {
+  rec.IsSpecial = true;
   if constexpr (kFull) {
-    SetClockNumber(rec.ZazavNo, HexDigitOrZero(static_cast<unsigned char>(p[1])));
-    SetText(rec.CardNo, p + 5, 4);
+    SetText(rec.ZazavNo, "01", 2);
+    SetText(rec.CardNo, p + 1, 4);
+    rec.MonthLetter = uint8_t(static_cast<unsigned char>(p[0]) - 64);
   }
-  const char kind = p[29];
-  rec.Kind = kind;
-  const bool replaceWorker = useCurrentWorker && !skipPeriodCheck;
-
-  // 4. monthly remark and money amount
-  if (kind == 'R' || kind == 'M') {
-    rec.IsSpecial = true;
-    if constexpr (kFull) {
-      SetText(rec.ZazavNo, "01", 2);
-      SetText(rec.CardNo, p + 1, 4);
-      rec.MonthLetter = uint8_t(static_cast<unsigned char>(p[0]) - 64);
-    }
-    int w = LookUpCard(p + 1, ctx);
-    if (w <= 0) {
-      rec.Worker = int16_t(w);
-      return false;
-    }
-    rec.Worker = int16_t(replaceWorker ? ctx.currentWorker : w);
-    if constexpr (kFull) rec.RemarkText.assign(p + 5, 24);
-    if (kind == 'R') return true;
-    char amount[9];
-    std::memcpy(amount, p + 5, 6);
-    amount[6] = '.';
-    std::memcpy(amount + 7, p + 11, 2);
-    int64_t value = 0;
-    if (!ParseAmount(std::string_view(amount, 9), value)) return false;
-    if constexpr (kFull) rec.Amount = value;
-    return true;
+  int w = LookUpCard(p + 1, ctx);
+  if (w <= 0) {
+    rec.Worker = int16_t(w);
+    return false;
   }
+  rec.Worker = int16_t(replaceWorker ? ctx.currentWorker : w);
+  if constexpr (kFull) rec.RemarkText.assign(p + 5, 24);
+  if (rec.Kind == 'R') return true;
+  char amount[9];
+  std::memcpy(amount, p + 5, 6);
+  amount[6] = '.';
+  std::memcpy(amount + 7, p + 11, 2);
+  int64_t value = 0;
+  if (!ParseAmount(std::string_view(amount, 9), value)) return false;
+  if constexpr (kFull) rec.Amount = value;
+  return true;
+}
 
-  // 5.
-  const bool punch = kind == 'B' || kind == 'E';
-  if constexpr (kFull) {
-    if (punch) {
-      rec.Value10 = uint16_t(HexField(p + 9, 2));
-      rec.Value24 = uint8_t(HexField(p + 23, 1));
-    }
-  }
-
-  // 6. the date (kind F keeps the date of the previous decode)
-  if (kind != 'F') {
+// The date "dd-mm-yy" at 14 as "dd/mm/yy"; kind F keeps the date of the
+// previous decode.
+void DecodeDate(const char* p, TTransRec& rec) {
+  if (rec.Kind != 'F') {
     SetText(rec.Date, p + 14, 8);
     rec.Date[2] = '/';
     rec.Date[5] = '/';
@@ -334,103 +318,137 @@ bool Decode(std::string_view line, TTransRec& rec, const DecodeContext& ctx, boo
     rec.Date[2] = '/';
     rec.Date[5] = '/';
   }
+}
 
-  // 7. void record
+bool IsDatedKind(char kind) {
+  switch (kind) {
+    case 'F': case 'E': case 'B': case 'S': case 'D': case 'P': case 'G':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kinds B and E (entry, exit): manual flag, slot and previous-day flag.
+void DecodePunchFields(const char* p, TTransRec& rec) {
+  rec.Manual = p[13] == '1';
+  int v = int(static_cast<unsigned char>(p[22])) - '0';
+  rec.Slot = char('0' + (v & 3));
+  rec.PrevDay = (v & 4) != 0;
+}
+
+// Kind F (monthly correction): the month and the five corrected totals.
+void DecodeCorrectionFields(const char* p, TTransRec& rec) {
+  int month;
+  if (IsDigit(p[25]) && IsDigit(p[26]))
+    month = (p[25] - '0') * 10 + (p[26] - '0');
+  else
+    month = int(TextToInt(std::string_view(p + 25, 2)));
+  rec.MonthLetter = uint8_t(month);
+  rec.FixMonth = uint8_t(month);
+  rec.FixEnabled = p[0];
+  SetText(rec.Fix100, p + 1, 4);
+  SetText(rec.Fix125, p + 9, 4);
+  SetText(rec.Fix150, p + 13, 4);
+  SetText(rec.Fix200, p + 17, 4);
+  SetText(rec.FixDeficit, p + 21, 4);
+}
+
+// Kind P: five values of three characters around the card and the date.
+void DecodeProjectFields(const char* p, TTransRec& rec) {
+  SetText(rec.ZazavNo, "01", 2);
+  SetText(rec.PValues[0], p, 3);
+  char fourth[3] = {p[3], p[4], p[9]};
+  SetText(rec.PValues[1], fourth, 3);
+  SetText(rec.PValues[2], p + 10, 3);
+  SetText(rec.PValues[3], p + 22, 3);
+  SetText(rec.PValues[4], p + 25, 3);
+}
+
+// Kind S (day status): status text, flags, time and code.
+void DecodeStatusFields(const char* p, TTransRec& rec) {
+  char text[12] = {p[2], p[3], p[4], p[9], p[10], p[11], p[22], p[23], p[24], p[25], p[26], p[27]};
+  SetText(rec.StatusText, text, 12);
+  rec.StatusFlags = uint8_t(HexField(p + 12, 2));
+  SetText(rec.ZazavNo, "01", 2);
+  int minutes = HexDigitOrZero(static_cast<unsigned char>(p[1])) * 256 +
+                HexDigitOrZero(static_cast<unsigned char>(p[16])) * 16 +
+                HexDigitOrZero(static_cast<unsigned char>(p[19]));
+  if (minutes > 1440) minutes = 0;
+  SetMinutesText(rec.StatusTime, minutes);
+  int code = int(static_cast<unsigned char>(p[0])) - '0';
+  rec.StatusCode = uint8_t(code < 0 || code > 12 ? 0 : code);
+}
+
+void DecodeKindFields(const char* p, TTransRec& rec) {
+  switch (rec.Kind) {
+    case 'B': case 'E': DecodePunchFields(p, rec); break;
+    case 'F': DecodeCorrectionFields(p, rec); break;
+    case 'P': DecodeProjectFields(p, rec); break;
+    case 'S': DecodeStatusFields(p, rec); break;
+    default: break;
+  }
+}
+
+// A dated record outside the period (unless skipped) or outside the
+// worker's employment is not his.
+bool WithinPeriodAndEmployment(const TTransRec& rec, const DecodeContext& ctx, bool skipPeriodCheck) {
+  if (!skipPeriodCheck) {
+    if (CompareDates(rec.Date, ctx.periodStart) < 0 || CompareDates(rec.Date, ctx.periodEnd) > 0) return false;
+  }
+  return !(rec.Worker > 0 && !Employed(rec.Date, rec.Worker, ctx));
+}
+
+template <bool kFull>
+bool Decode(std::string_view line, TTransRec& rec, const DecodeContext& ctx, DecodeOptions options) {
+  ResetDecoded<kFull>(rec);
+  if (line.size() != size_t(kRecordChars)) return false;
+  const char* p = line.data();
+
+  if constexpr (kFull) {
+    SetClockNumber(rec.ZazavNo, HexDigitOrZero(static_cast<unsigned char>(p[1])));
+    SetText(rec.CardNo, p + 5, 4);
+  }
+  const char kind = p[29];
+  rec.Kind = kind;
+  const bool replaceWorker = options.useCurrentWorker && !options.skipPeriodCheck;
+
+  if (kind == 'R' || kind == 'M') return DecodeMonthlyRecord<kFull>(p, rec, ctx, replaceWorker);
+
+  const bool punch = kind == 'B' || kind == 'E';
+  if constexpr (kFull) {
+    if (punch) {
+      rec.Value10 = uint16_t(HexField(p + 9, 2));
+      rec.Value24 = uint8_t(HexField(p + 23, 1));
+    }
+  }
+  DecodeDate(p, rec);
+  // A void record must void a report ("88" in its time).
   if (kind == 'D') {
     if (p[25] != '8' || p[26] != '8') return false;
     if constexpr (kFull) rec.IsVoidReport = true;
   }
+  if (!IsDatedKind(kind)) return false;
 
-  // 8.
-  switch (kind) {
-    case 'F': case 'E': case 'B': case 'S': case 'D': case 'P': case 'G':
-      break;
-    default:
-      return false;
-  }
-
-  // 9.
   int w = LookUpCard(p + 5, ctx);
   if (w <= 0) {
     rec.Worker = int16_t(w);
     return false;
   }
-
-  // 10. fields of each kind
   if (kind == 'F' || kind == 'P' || kind == 'S') rec.IsSpecial = true;
-  if constexpr (kFull) {
-    switch (kind) {
-      case 'B':
-      case 'E': {
-        rec.Manual = p[13] == '1';
-        int v = int(static_cast<unsigned char>(p[22])) - '0';
-        rec.Slot = char('0' + (v & 3));
-        rec.PrevDay = (v & 4) != 0;
-        break;
-      }
-      case 'F': {
-        int month;
-        if (IsDigit(p[25]) && IsDigit(p[26]))
-          month = (p[25] - '0') * 10 + (p[26] - '0');
-        else
-          month = int(TextToInt(std::string_view(p + 25, 2)));
-        rec.MonthLetter = uint8_t(month);
-        rec.FixMonth = uint8_t(month);
-        rec.FixEnabled = p[0];
-        SetText(rec.Fix100, p + 1, 4);
-        SetText(rec.Fix125, p + 9, 4);
-        SetText(rec.Fix150, p + 13, 4);
-        SetText(rec.Fix200, p + 17, 4);
-        SetText(rec.FixDeficit, p + 21, 4);
-        break;
-      }
-      case 'P': {
-        SetText(rec.ZazavNo, "01", 2);
-        SetText(rec.PValues[0], p, 3);
-        char fourth[3] = {p[3], p[4], p[9]};
-        SetText(rec.PValues[1], fourth, 3);
-        SetText(rec.PValues[2], p + 10, 3);
-        SetText(rec.PValues[3], p + 22, 3);
-        SetText(rec.PValues[4], p + 25, 3);
-        break;
-      }
-      case 'S': {
-        char text[12] = {p[2], p[3], p[4], p[9], p[10], p[11], p[22], p[23], p[24], p[25], p[26], p[27]};
-        SetText(rec.StatusText, text, 12);
-        rec.StatusFlags = uint8_t(HexField(p + 12, 2));
-        SetText(rec.ZazavNo, "01", 2);
-        int minutes = HexDigitOrZero(static_cast<unsigned char>(p[1])) * 256 +
-                      HexDigitOrZero(static_cast<unsigned char>(p[16])) * 16 +
-                      HexDigitOrZero(static_cast<unsigned char>(p[19]));
-        if (minutes > 1440) minutes = 0;
-        SetMinutesText(rec.StatusTime, minutes);
-        int code = int(static_cast<unsigned char>(p[0])) - '0';
-        rec.StatusCode = uint8_t(code < 0 || code > 12 ? 0 : code);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  // 11.
+  if constexpr (kFull) DecodeKindFields(p, rec);
   rec.Worker = int16_t(replaceWorker ? ctx.currentWorker : w);
 
-  // 12. a monthly correction carries no date
+  // A monthly correction carries no date of its own.
   if (kind == 'F') return true;
 
-  // 13.
+  // The clock's source flags, of punches and statuses that are not manual.
   if constexpr (kFull) {
     if ((punch || kind == 'S') && !rec.Manual) rec.Flags13 = uint8_t(HexField(p + 12, 2));
   }
+  if (!WithinPeriodAndEmployment(rec, ctx, options.skipPeriodCheck)) return false;
 
-  // 14.
-  if (!skipPeriodCheck) {
-    if (CompareDates(rec.Date, ctx.periodStart) < 0 || CompareDates(rec.Date, ctx.periodEnd) > 0) return false;
-  }
-  if (rec.Worker > 0 && !Employed(rec.Date, rec.Worker, ctx)) return false;
-
-  // 15.
+  // The time "hh:mm" at 25 (its separators at 16 and 19 of the date).
   if (kind != 'S' && kind != 'P') {
     if (kind != 'G' && (p[16] != '-' || p[19] != '-')) return false;
     if constexpr (kFull) {
@@ -441,20 +459,18 @@ bool Decode(std::string_view line, TTransRec& rec, const DecodeContext& ctx, boo
     }
   }
 
-  // 16.
   SetText(rec.IndexMonthDate, rec.Date.data(), 8);
   return true;
 }
 
 }  // namespace
 
-bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ctx, bool useCurrentWorker,
-                  bool skipPeriodCheck) {
-  return Decode<true>(line, rec, ctx, useCurrentWorker, skipPeriodCheck);
+bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ctx, DecodeOptions options) {
+  return Decode<true>(line, rec, ctx, options);
 }
 
 bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& ctx) {
-  return Decode<false>(line, rec, ctx, false, true);
+  return Decode<false>(line, rec, ctx, kDecodeForScan);
 }
 
 // ---- writing ----

@@ -83,10 +83,22 @@ int64_t FileSizeOf(const std::filesystem::path& path);
 // the format: 32 bytes ending in LF, otherwise byte by byte up to CR LF).
 // Returns false at the end of the file with nothing read.
 bool ReadRecordLine(ReadableFile& file, std::string& line, int32_t& position);
-bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ctx, bool useCurrentWorker,
-                  bool skipPeriodCheck);
-// DecodeRecord as the index scan calls it (useCurrentWorker false,
-// skipPeriodCheck true): the same tests and result, but of the decoded
+// How DecodeRecord treats the worker and the period of a record.
+struct DecodeOptions {
+  // A record of the period is filed under ctx.currentWorker, whoever's card
+  // it carries (ignored when the period check is skipped).
+  bool useCurrentWorker = false;
+  // Dates outside ctx.periodStart..periodEnd are accepted.
+  bool skipPeriodCheck = false;
+};
+// The month loader: records of the period, filed under the current worker.
+inline constexpr DecodeOptions kDecodeForMonthLoad{.useCurrentWorker = true, .skipPeriodCheck = false};
+// The index scan: every date, each record under its own card's worker.
+inline constexpr DecodeOptions kDecodeForScan{.useCurrentWorker = false, .skipPeriodCheck = true};
+
+bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ctx, DecodeOptions options);
+// DecodeRecord as the index scan calls it (kDecodeForScan): the same tests
+// and result, but of the decoded
 // record only `Worker`, `Kind`, `IsSpecial`, `Date` and `IndexMonthDate` are
 // set; the fields that only the month loader reads are left as they were.
 bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& ctx);

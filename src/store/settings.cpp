@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "store/cp1255.h"
+#include "store/time_rules.h"
 #include "store/values.h"
 
 namespace dz {
@@ -173,44 +174,49 @@ Agreement MakeDefaultAgreement(int k) {
   Agreement a;
   // main record
   auto m = a.M.span();
-  if (k == 1) WriteLpString(m, 0, 20, ToStored(kFirstAgreementName));
-  WriteU8(m, 21, 1);
-  WriteU16(m, 22, 186);
-  WriteTier23(m, 24, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);
-  WriteF32(m, 47, 30.0f);
-  WriteF32(m, 51, 6.0f);
-  WriteTier23(m, 126, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday eve
-  WriteTier23(m, 149, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday
-  WriteTier23(m, 172, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Friday
-  WriteTier23(m, 195, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Saturday
-  WriteU8(m, 218, 4);
-  WriteU8(m, 219, 4);
-  WriteU8(m, 271, 1);
-  WriteU8(m, 273, 6);
-  WriteU8(m, 274, 0);
-  WriteU8(m, 275, 16);
-  WriteU8(m, 287, 1);
-  WriteU32(m, 288, kWhite);
-  Fill(m, 292, 300, 255);  // weekday masks of the time rules: every day
+  if (k == 1) WriteLpString(m, ag::kName, ag::kNameCapacity, ToStored(kFirstAgreementName));
+  WriteU8(m, ag::kOvertimeMode, 1);
+  WriteU16(m, ag::kMonthlyHours, 186);
+  WriteTier23(m, ag::kMainTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);
+  WriteF32(m, ag::kNonWorkBreakMinutes, 30.0f);
+  WriteF32(m, ag::kNonWorkBreakThreshold, 6.0f);
+  WriteTier23(m, ag::kHolidayEveTier, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday eve
+  WriteTier23(m, ag::kHolidayTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // holiday
+  WriteTier23(m, ag::kFridayTier, 6, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Friday
+  WriteTier23(m, ag::kSaturdayTier, 9, 2, 125.0f, 4, 150.0f, 6, 200.0f);  // Saturday
+  WriteU8(m, ag::kFridayQuota, 4);
+  WriteU8(m, ag::kSaturdayQuota, 4);
+  WriteU8(m, ag::kEngineSetting271, 1);
+  WriteU8(m, ag::kAfterMidnightHour, 6);
+  WriteU8(m, ag::kAfterMidnightMinute, 0);
+  WriteU8(m, ag::kEngineSetting275, 16);
+  WriteU8(m, ag::kReportProperties, 1);
+  WriteU32(m, ag::kColour, kWhite);
+  Fill(m, tr::kEntry1Mask, tr::kExit4Mask, 255);  // weekday masks of the time rules: every day
 
   // day record
   auto d = a.D.span();
-  WriteTier23(d, 1, 9, 10, 0.0f, 10, 0.0f, 10, 0.0f);
-  WritePacked(d, 26, PackedTime{24, 0});  // workday shift 1 until 24:00
-  WritePacked(d, 35, PackedTime{24, 0});  // Friday
-  WritePacked(d, 44, PackedTime{24, 0});  // Saturday
-  for (size_t off : {73u, 98u, 123u, 148u, 173u}) WriteFirstBreakPair(d, off, 30.0f, 6.0f);
-  WriteU8(d, 327, 1);
-  WriteU8(d, 328, 1);
+  WriteTier23(d, ag::kWorkdayTier, 9, 10, 0.0f, 10, 0.0f, 10, 0.0f);
+  WritePacked(d, ag::kWorkdayWindow + 2, PackedTime{24, 0});  // workday shift 1 until 24:00
+  WritePacked(d, ag::kFridayWindow + 2, PackedTime{24, 0});  // Friday
+  WritePacked(d, ag::kSaturdayWindow + 2, PackedTime{24, 0});  // Saturday
+  for (size_t off : {ag::kFridayBreak, ag::kSaturdayBreak, ag::kHolidayEveBreak, ag::kHolidayBreak, ag::kCholHamoedBreak}) WriteFirstBreakPair(d, off, 30.0f, 6.0f);
+  WriteU8(d, ag::kPartTimeOwnLimit1, 1);
+  WriteU8(d, ag::kPartTimeOwnLimit2, 1);
 
   // shift record
   auto s = a.S.span();
-  for (size_t off : {38u, 63u, 88u, 113u, 138u, 163u}) WriteFirstBreakPair(s, off, 30.0f, 6.0f);
-  for (size_t off : {250u, 275u, 315u, 340u, 380u, 405u, 445u}) WriteFirstBreakPair(s, off, 6.0f, 30.0f);
-  for (size_t off : {197u, 199u, 201u, 203u}) WriteU8(s, off, 9);
-  for (size_t off : {217u, 219u, 221u, 229u, 231u, 233u}) WriteU8(s, off, 6);
-  WriteU8(s, 561, 9);
-  WriteU8(s, 563, 9);
+  for (size_t off : {ag::kWorkdayBreak3, ag::kFridayBreak3, ag::kSaturdayBreak3, ag::kHolidayEveBreak3,
+                     ag::kHolidayBreak3, ag::kCholHamoedBreak3}) WriteFirstBreakPair(s, off, 30.0f, 6.0f);
+  for (size_t off : {ag::kWorkdayBreak2, ag::kWorkdayBreak1, ag::kFridayBreak2, ag::kSaturdayBreak2,
+                     ag::kHolidayEveBreak2, ag::kHolidayBreak2, ag::kCholHamoedBreak2}) WriteFirstBreakPair(s, off, 6.0f, 30.0f);
+  for (size_t off : {ag::kStandards, ag::kWorkdayStandard, ag::kWorkdayStandard2, ag::kWorkdayStandard3})
+    WriteU8(s, off, 9);  // hours
+  for (size_t off : {ag::kHolidayEveStandard, ag::kHolidayEveStandard2, ag::kHolidayEveStandard3,
+                     ag::kCholHamoedStandard, ag::kCholHamoedStandard2, ag::kCholHamoedStandard3})
+    WriteU8(s, off, 6);  // hours
+  WriteU8(s, ag::kPartTimeHours1, 9);
+  WriteU8(s, ag::kPartTimeHours2, 9);
   return a;
 }
 
@@ -250,7 +256,7 @@ void Settings::ClearWorker(int n) {
   std::fill(rec.begin(), rec.end(), 0);
   rec[wk::kStatus] = '0';
   rec[wk::kAgreement] = 1;
-  rec[117] = 1;
+  rec[wk::kUnnamedByte117] = 1;
   WriteU16(rec, wk::kSortCode, uint16_t(n));
   rec[wk::kShowWage] = 1;
   rec[wk::kWageMode] = 128;
@@ -264,7 +270,7 @@ void Settings::ClearWorker(int n) {
 
   auto remote = Sub(main, zv::kRemote + zv::kRemoteSize * i, zv::kRemoteSize);
   std::fill(remote.begin(), remote.end(), 0);
-  remote[19] = ' ';
+  remote[ra::kLast] = ' ';
 
   ClearWorkerSecondary(n);
 }
@@ -338,8 +344,8 @@ void Settings::RepairSettings() {
   if (printFont < 6 || printFont > 16) WriteI32(b, zv::kPrintFont, 8);
 
   if (b[zv::kMonthStartDay] == 0) b[zv::kMonthStartDay] = 1;
-  if (b[882] == 0) b[882] = 3;
-  if (b[889] > 1) b[889] = 0;
+  if (b[zv::kRepaired882] == 0) b[zv::kRepaired882] = 3;
+  if (b[zv::kRepaired889] > 1) b[zv::kRepaired889] = 0;
 
   for (int n = 1; n <= kMaxWorkers; ++n) {
     size_t i = size_t(n - 1);
@@ -366,13 +372,13 @@ void Settings::RepairSettings() {
     }
     // The merged agreements take the colour too; the final merge of the load
     // brings back the colours as stored.
-    for (int k = 1; k <= kMaxAgreements; ++k) WriteU32(agreements[size_t(k)].M.span(), 288, kWhite);
+    for (int k = 1; k <= kMaxAgreements; ++k) WriteU32(agreements[size_t(k)].M.span(), ag::kColour, kWhite);
     b[zv::kColoursInitialised] = 255;
   }
 
-  if (b[887] != 1 && b[888] == 0) {
-    b[887] = 1;
-    b[888] = 15;
+  if (b[zv::kRepaired887] != 1 && b[zv::kRepaired888] == 0) {
+    b[zv::kRepaired887] = 1;
+    b[zv::kRepaired888] = 15;
   }
   if (b[zv::kColourByGroup] != 1) b[zv::kColourByGroup] = 0;
 
@@ -496,6 +502,23 @@ std::string Settings::FixedRemark(int worker) const {
   return Trim(FromStored(ReadLpString(rec, 0, zv2::kFixedRemarkSize - 1)));
 }
 
+std::string Settings::GroupNameStored(int g) const {
+  return ReadLpString(main, zv::kGroupNames + 9 * size_t(g), 8);
+}
+uint32_t Settings::GroupColourStored(int g) const { return ReadU32(main, zv::kGroupColours + 4 * size_t(g)); }
+uint32_t Settings::CompanyColourStored(int c) const {
+  return ReadU32(main, zv::kCompanyColours + 4 * size_t(c - 1));
+}
+void Settings::SetFontSize(FontField f, int32_t size) { WriteI32(main, size_t(f), size); }
+void Settings::SetStoredDataDir(std::string_view stored) { WriteLpString(main, zv::kDataDir, 255, stored); }
+
+std::span<const uint8_t> Settings::ProjectRecord(int project) const {
+  if (project < 1 || project > zv3::kProjects) return {};
+  size_t base = zv3::kProjectSize * size_t(project - 1);
+  if (secondary3.size() < base + zv3::kProjectSize) return {};
+  return std::span<const uint8_t>(secondary3).subspan(base, zv3::kProjectSize);
+}
+
 std::string Settings::CompanyName(int n) const {
   if (n < 1 || n > 10) return FromStored(ReadLpString(main, zv::kFirmName, 50));
   return FromStored(ReadLpString(main, zv::kCompanyNames + 21 * size_t(n - 1), 20));
@@ -508,12 +531,49 @@ std::string Settings::CompanyCaption() const {
 }
 
 std::string Settings::TierPercentText(int agreement, int tier) const {
-  static constexpr size_t kPercentOffsets[3] = {29, 36, 43};
   if (tier < 1 || tier > 3) return "";
-  float pct = AgreementOf(agreement).M.F32(kPercentOffsets[tier - 1]);
+  float pct = AgreementOf(agreement).TierPct(tier);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%3.0f%%", double(pct));
   return buf;
+}
+
+// ---------------------------------------------------------------- personal overlay
+
+void OverlayPersonalRecord(const Settings& settings, int worker, Agreement& working) {
+  std::span<const uint8_t> p = settings.PersonalRecord(worker);
+  std::span<const uint8_t> w = settings.WeekdayMaskRecord(worker);
+  std::span<uint8_t> m = working.M.span();
+  // Personal bytes from..to over main-record bytes from `dst` on.
+  auto copy = [&](size_t from, size_t to, size_t dst) {
+    for (size_t i = from; i <= to; ++i) WriteU8(m, dst + (i - from), ReadU8(p, i));
+  };
+  auto zero = [&](size_t from, size_t to) {
+    for (size_t i = from; i <= to; ++i) WriteU8(m, i, 0);
+  };
+
+  if (ReadU8(p, pr::kRulesEnabled) != 0) {
+    WriteU8(m, tr::kRulesEnabled, ReadU8(p, pr::kRulesEnabled));
+    copy(pr::kEarlyLateWindows, pr::kWindows - 1, tr::kEarlyEntryWindow);
+    copy(pr::kWindows, pr::kEntryModes - 1, tr::kEntry1);
+    copy(pr::kEntryModes, pr::kEntryModes + 5, tr::kEntry1Mode);
+    WriteU8(m, tr::kEntry3Mode, ReadU8(p, pr::kEntry3Mode));
+    WriteU8(m, tr::kExit1Mode, ReadU8(p, pr::kExit1Mode));
+    copy(pr::kExit1Tolerances, pr::kCorrectionTable - 1, tr::kExit1Mode + 1);
+    zero(tr::kEntry2Mode + 1, tr::kEntry2Mode + 4);
+    zero(tr::kEntry3Mode + 1, tr::kEntry3Mode + 4);
+    for (size_t i = 0; i < 6; ++i) WriteU8(m, tr::kExit3 + i, ReadU8(w, wm::kExit3Window + i));
+    for (size_t i = 0; i < 5; ++i) WriteU8(m, tr::kEntry1Mask + i, ReadU8(w, wm::kRuleMasks + i));
+    WriteU8(m, tr::kEarlyLateMask, ReadU8(w, wm::kEarlyLateMask));
+    WriteU8(m, tr::kExit3Mask, ReadU8(w, wm::kExit3Mask));
+  }
+  if (ReadU8(p, pr::kCorrectionTable) != 0) {
+    copy(pr::kCorrectionTable, pr::kCorrectionWindows - 1, ag::kCorrectionTable);
+    copy(pr::kCorrectionWindows, pr::kCorrectionWindows + 17, ag::kCorrectionTable + 7);
+  }
+  bool windows = false;
+  for (size_t i = pr::kEarlyLateWindows; i < pr::kWindows; ++i) windows = windows || ReadU8(p, i) != 0;
+  if (windows) copy(pr::kEarlyLateWindows, pr::kWindows - 1, tr::kEarlyEntryWindow);
 }
 
 // ---------------------------------------------------------------- employment and cards

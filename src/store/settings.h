@@ -35,6 +35,8 @@ constexpr size_t kFirmName = 35029, kAfterReportText = 35080, kCompaniesInUse = 
 constexpr size_t kCompanyNames = 35183, kCurrentCompany = 35393;
 constexpr size_t kListColouring = 88485, kGroupNames = 88486, kGroupColours = 88585;
 constexpr size_t kColoursInitialised = 88629, kCompanyColours = 88830;
+// Bytes of the main program's that are only repaired at the load.
+constexpr size_t kRepaired882 = 882, kRepaired887 = 887, kRepaired888 = 888, kRepaired889 = 889;
 }  // namespace zv
 
 namespace zv2 {
@@ -52,6 +54,15 @@ constexpr size_t kProjectSize = 2949;
 constexpr int kProjects = 100;
 }  // namespace zv3
 
+constexpr int kMaxProjects = zv3::kProjects;
+
+// Offsets within one project record of zv_log3.INI.
+namespace pj {
+constexpr size_t kCode = 0;                          // the project's code (1..255)
+constexpr size_t kName = 3, kNameCapacity = 32;      // its name (stored text)
+constexpr size_t kColours = 36, kColour = 44;        // three colours, the grid's is the last
+}  // namespace pj
+
 // Offsets within one 150-byte worker record.
 namespace wk {
 constexpr size_t kStatus = 0, kName = 1, kPicture = 32, kCard1Text = 52, kCard1 = 66, kCard2Text = 68, kCard2 = 82;
@@ -59,7 +70,37 @@ constexpr size_t kPayrollNumber = 84, kIdNumber = 88, kAgreement = 92, kHourlyWa
 constexpr size_t kTravel = 109, kSortCode = 119, kCompany = 121, kStartOfWork = 122, kEndOfWork = 129;
 constexpr size_t kGlobalSalary = 136, kCard3Text = 137, kCard3 = 143, kTravelMonthly = 145;
 constexpr size_t kShowWage = 147, kHideWageLabels = 148, kWageMode = 149;
+constexpr size_t kUnnamedByte117 = 117;  // a byte of the main program's, 1 in a cleared record
 }  // namespace wk
+
+// Offsets within one worker's 20-byte remote-access record.
+namespace ra {
+constexpr size_t kGroupName = 0, kGroupNameCapacity = 8;  // the chooser's group (stored text)
+constexpr size_t kPassword = 9, kPasswordCapacity = 8;    // the login password (stored text)
+constexpr size_t kUpdateRights = 18;                       // 0: the worker may only view
+constexpr size_t kLast = 19;                               // a character, blank in a cleared record
+}  // namespace ra
+
+// Offsets within a worker's 89-byte personal record in zv_log2.INI: his own
+// time rules and hours-correction table, laid over his agreement's.
+namespace pr {
+constexpr size_t kRulesEnabled = 0;       // his own time rules are in force
+constexpr size_t kEarlyLateWindows = 1;   // early-entry and lateness windows (8 bytes)
+constexpr size_t kWindows = 9;            // entry windows 1..3, exit windows 1..2 (30 bytes)
+constexpr size_t kEntryModes = 39;        // entry window 1 mode and tolerances, entry window 2 mode (6 bytes)
+constexpr size_t kEntry3Mode = 49, kExit1Mode = 54;
+constexpr size_t kExit1Tolerances = 55;   // exit window 1 tolerances and the next mode (9 bytes)
+constexpr size_t kCorrectionTable = 64;   // enable byte and the first window (7 bytes)
+constexpr size_t kCorrectionWindows = 71;  // windows 2..4 (18 bytes)
+}  // namespace pr
+
+// Offsets within a worker's 21-byte weekday-mask record in zv_log2.INI.
+namespace wm {
+constexpr size_t kRuleMasks = 0;          // masks of entry windows 1..3 and exit windows 1..2
+constexpr size_t kEarlyLateMask = 5;
+constexpr size_t kExit3Window = 6;        // exit window 3: from, to, target (6 bytes)
+constexpr size_t kExit3Mask = 12;
+}  // namespace wm
 
 // Read-only view of one worker's record and side records.
 struct WorkerView {
@@ -79,12 +120,19 @@ struct WorkerView {
   int64_t Travel() const { return ReadI64(rec, wk::kTravel); }
   int SortCode() const { return ReadU16(rec, wk::kSortCode); }
   int Company() const { return rec[wk::kCompany]; }
+  uint16_t Card1() const { return ReadU16(rec, wk::kCard1); }  // card numbers as BuildCardMap stores them
+  int16_t Card2() const { return ReadI16(rec, wk::kCard2); }
+  int16_t Card3() const { return ReadI16(rec, wk::kCard3); }
+  int32_t PayrollNumber() const { return ReadI32(rec, wk::kPayrollNumber); }
+  int32_t IdNumber() const { return ReadI32(rec, wk::kIdNumber); }
+  bool TravelMonthly() const { return rec[wk::kTravelMonthly] != 0; }  // travel is a monthly sum
+  bool ShowWage() const { return rec[wk::kShowWage] != 0; }
   std::string StartOfWork() const { return ReadLpString(rec, wk::kStartOfWork, 6); }
   std::string EndOfWork() const { return ReadLpString(rec, wk::kEndOfWork, 6); }
   int WageMode() const { return rec[wk::kWageMode]; }
-  std::string GroupNameStored() const { return ReadLpString(remote, 0, 8); }
-  std::string PasswordStored() const { return ReadLpString(remote, 9, 8); }
-  int UpdateRights() const { return remote[18]; }
+  std::string GroupNameStored() const { return ReadLpString(remote, ra::kGroupName, ra::kGroupNameCapacity); }
+  std::string PasswordStored() const { return ReadLpString(remote, ra::kPassword, ra::kPasswordCapacity); }
+  int UpdateRights() const { return remote[ra::kUpdateRights]; }
   // Status "1" and a remote password that is not blank; the company filter
   // is Settings::MayLogIn's.
   bool MayLogIn() const;
@@ -134,6 +182,23 @@ class Settings {
   bool ProjectsInUse() const { return Byte(zv::kProjectsInUse) != 0; }
   bool CompaniesInUse() const { return Byte(zv::kCompaniesInUse) != 0; }
   int CurrentCompany() const { return Byte(zv::kCurrentCompany); }
+  bool ShowManualMark() const { return Byte(zv::kShowManualMark) != 0; }  // "*" before a manual punch
+  bool ShowNightMark() const { return Byte(zv::kShowNightMark) != 0; }    // "^" before a night exit
+  bool ShowPhoneMark() const { return Byte(zv::kShowPhoneMark) != 0; }    // "~" before a phone punch
+  uint8_t ColourByGroup() const { return Byte(zv::kColourByGroup); }      // 1: chooser rows coloured
+  uint8_t ListColouring() const { return Byte(zv::kListColouring); }      // 0 by agreement, 1 by company
+  std::string GroupNameStored(int g) const;   // group 0..10, stored text
+  uint32_t GroupColourStored(int g) const;    // group 0..10
+  uint32_t CompanyColourStored(int c) const;  // company 1..10
+  // Font sizes of the lists, the grid and the large screen (kept within
+  // bounds by the windows through SetFontSize).
+  enum class FontField : size_t { List = zv::kListFont, Grid = zv::kGridFont, Large = zv::kLargeFont };
+  int32_t FontSize(FontField f) const { return Int32(size_t(f)); }
+  void SetFontSize(FontField f, int32_t size);
+  // Replaces the stored data-directory field (stored text).
+  void SetStoredDataDir(std::string_view stored);
+  // The record of project 1..100; empty for another number or a short image.
+  std::span<const uint8_t> ProjectRecord(int project) const;
   // The data-directory field as stored (after the load: the value in zv_log.INI),
   // converted to UTF-8; the month files and markers live there.
   std::string StoredDataDir() const;
@@ -180,6 +245,10 @@ class Settings {
   EmploymentBounds BoundsOf(int worker) const;
   std::array<EmploymentBounds, kMaxWorkers + 1> employment_{};
 };
+
+// Lays worker n's personal time rules and hours-correction table over the
+// main record of `working`, a working copy of his agreement.
+void OverlayPersonalRecord(const Settings& settings, int worker, Agreement& working);
 
 // The four records of a new agreement k (1..30), as DefaultAgreement stores them.
 Agreement MakeDefaultAgreement(int k);

@@ -110,31 +110,25 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
   }
 }
 
-void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
-                       TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
-                       bool& stop) {
-  if (buffer_.size() != kScanBufferBytes) buffer_.assign(kScanBufferBytes, '\0');
-  char* buf = buffer_.data();
-  const size_t cap = buffer_.size();
+namespace {
 
-  // Records that carry no date (F, M, R) are filed under the month of the
-  // record before them; at the start of the tail that is the file's month.
-  rec.IndexMonthDate = monthDate;
-  const char* monthKey = monthDate.data() + 3;  // "mm/yy"
-
-  // The counts of the lists, kept together while scanning (the lists
-  // themselves are large; a full list is then never touched again).
-  std::array<int32_t, kMaxWorkers + 1> counts;
-  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
-    int32_t c = slot.Entries[w].Count;
-    counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
-  }
-
-  int64_t base = slot.SlotReadPos;  // file offset of buf[0]
+// Splits a month file from `start` into its lines as the reading rule of the
+// format has them: 30 characters and CR LF, otherwise up to the next CR LF.
+// onLine(line, position) receives every line that may hold a record (and the
+// whole record that ends a longer line, at its own position); onSkipped() a
+// line longer than the buffer, which never holds one. A last line without
+// CR LF is left for the next scan. Stops when `stop` turns true; returns the
+// position after the last complete line.
+template <class OnLine, class OnSkipped>
+int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop,
+                         OnLine onLine, OnSkipped onSkipped) {
+  char* buf = buffer.data();
+  const size_t cap = buffer.size();
+  int64_t base = start;  // file offset of buf[0]
   size_t have = 0, p = 0;
   bool eof = false;
-  int64_t done = slot.SlotReadPos;  // end of the last complete line
-  bool inLongLine = false;          // skipping a line longer than the buffer
+  int64_t done = start;      // end of the last complete line
+  bool inLongLine = false;   // skipping a line longer than the buffer
   int64_t longLineStart = 0;
 
   auto refill = [&]() {
@@ -152,26 +146,6 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
       have += size_t(n);
   };
 
-  auto handle = [&](std::string_view line, int64_t position) {
-    rec.Position = int32_t(position);
-    if (DecodeForIndex(line, rec, ctx)) {
-      const int w = rec.Worker;
-      const std::string& d = rec.IndexMonthDate;
-      if (w >= 1 && w <= kMaxWorkers && counts[size_t(w)] < kMaxItems && d.size() >= 8) {
-        const char* m = d.data() + 3;
-        if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
-            m[2] == monthKey[2]) {
-          int32_t& c = counts[size_t(w)];
-          slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
-          ++c;
-        }
-      }
-    }
-    if (++counter % 100 == 0 && pump) pump();
-    if (exitRequested && *exitRequested) stop = true;
-  };
-
-  if (exitRequested && *exitRequested) stop = true;
   while (!stop) {
     while (!eof && have - p < size_t(kRecordBytes)) refill();
     size_t avail = have - p;
@@ -180,7 +154,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     const char* r = buf + p;
     // The common case: 30 characters and CR LF.
     if (!inLongLine && avail >= size_t(kRecordBytes) && r[kRecordBytes - 1] == '\n') {
-      handle(std::string_view(r, kRecordChars), base + int64_t(p));
+      onLine(std::string_view(r, kRecordChars), base + int64_t(p));
       p += kRecordBytes;
       done = base + int64_t(p);
       continue;
@@ -204,19 +178,14 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
       int64_t lineStart = inLongLine ? longLineStart : base + int64_t(p);
       int64_t lineEnd = base + int64_t(lf) + 1;  // after the LF
       int64_t lineChars = lineEnd - 2 - lineStart;
-      if (!inLongLine) {
-        handle(std::string_view(r, size_t(lineChars)), lineStart);
-      } else {
-        // Longer than any record: counted, never indexed.
-        if (++counter % 100 == 0 && pump) pump();
-        if (exitRequested && *exitRequested) stop = true;
-      }
+      if (!inLongLine) onLine(std::string_view(r, size_t(lineChars)), lineStart);
+      else onSkipped();  // longer than any record: counted, never indexed
       // A line longer than a record that ends in a whole record: the
       // remains of a record that was never completed, followed by a record
       // appended after it. The record is taken at its own position.
       if (lineChars > kRecordChars) {
         size_t recordStart = lf + 1 - size_t(kRecordBytes);
-        handle(std::string_view(buf + recordStart, kRecordChars), base + int64_t(recordStart));
+        onLine(std::string_view(buf + recordStart, kRecordChars), base + int64_t(recordStart));
       }
       inLongLine = false;
       p = lf + 1;
@@ -238,6 +207,55 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     }
     refill();
   }
+  return done;
+}
+
+}  // namespace
+
+void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
+                       TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
+                       bool& stop) {
+  if (buffer_.size() != kScanBufferBytes) buffer_.assign(kScanBufferBytes, '\0');
+
+  // Records that carry no date (F, M, R) are filed under the month of the
+  // record before them; at the start of the tail that is the file's month.
+  rec.IndexMonthDate = monthDate;
+  const char* monthKey = monthDate.data() + 3;  // "mm/yy"
+
+  // The counts of the lists, kept together while scanning (the lists
+  // themselves are large; a full list is then never touched again).
+  std::array<int32_t, kMaxWorkers + 1> counts;
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    int32_t c = slot.Entries[w].Count;
+    counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
+  }
+
+  // Every line read lets the caller's window breathe and may end the scan.
+  auto pace = [&]() {
+    if (++counter % 100 == 0 && pump) pump();
+    if (exitRequested && *exitRequested) stop = true;
+  };
+  // A record of this file's month is filed in its worker's list.
+  auto index = [&](std::string_view line, int64_t position) {
+    rec.Position = int32_t(position);
+    if (DecodeForIndex(line, rec, ctx)) {
+      const int w = rec.Worker;
+      const std::string& d = rec.IndexMonthDate;
+      if (w >= 1 && w <= kMaxWorkers && counts[size_t(w)] < kMaxItems && d.size() >= 8) {
+        const char* m = d.data() + 3;
+        if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
+            m[2] == monthKey[2]) {
+          int32_t& c = counts[size_t(w)];
+          slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+          ++c;
+        }
+      }
+    }
+    pace();
+  };
+
+  if (exitRequested && *exitRequested) stop = true;
+  const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, pace);
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Entries[w].Count = counts[w];
   slot.SlotReadPos = done;
 }

@@ -200,7 +200,7 @@ TEST_F(RecordWritersTest, DayStatusRecordCharacters) {
   TTransRec rec;
   DecodeContext ctx;
   ctx.settings = &s;
-  ASSERT_TRUE(DecodeRecord(std::string_view(expected).substr(0, 30), rec, ctx, false, true));
+  ASSERT_TRUE(DecodeRecord(std::string_view(expected).substr(0, 30), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.StatusTime, "08:00");
   EXPECT_EQ(rec.StatusText, "abcdefghijkl");
   EXPECT_EQ(rec.StatusFlags, 0x2A);

@@ -58,9 +58,9 @@ class EngineFixture : public ::testing::Test {
   // Daily-overtime mode, every weekday a workday, report properties by the
   // built-in rules: the plain agreement most tests start from.
   void PlainDaily() {
-    M8(21, 0);
-    D8(0, 0x1F);
-    M8(287, 0);
+    M8(ag::kOvertimeMode, 0);
+    D8(ag::kWorkWeek, 0x1F);
+    M8(ag::kReportProperties, 0);
   }
 
   TPunchSlot& Slot(int day, int slot) { return m->days.at(day).hatamot.at(slot); }

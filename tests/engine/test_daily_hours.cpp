@@ -8,6 +8,7 @@
 #include "engine/month_totals.h"
 #include "engine/pairing.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
 
 namespace dz {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(DailyHoursTest, BreakChoice) {
 
 TEST_F(DailyHoursTest, BreakShowsOnTheDayAndInTheMonth) {
   PlainDaily();
-  S8(275, 1);  // workday shift 1 break: 30 minutes from 6 hours (default pair)
+  S8(ag::kWorkdayBreak1, 1);  // workday shift 1 break: 30 minutes from 6 hours (default pair)
   Pair(2, 1, "08:00", "14:00");
   Pair(3, 1, "08:00", "11:00");
   ComputeMonth(*ctx);
@@ -67,10 +68,13 @@ TEST_F(DailyHoursTest, HoursCorrectionWindow) {
     int code;
     int total, expected;
   };
-  M8(246, 1);
-  MTime(247, 8, 50), MTime(249, 9, 10), MTime(251, 9, 0);  // main table, window 1
-  DTime(255, 5, 50), DTime(259, 6, 10), DTime(263, 6, 0);  // holiday eve, window 1
-  DTime(316, 4, 0), DTime(318, 4, 20), DTime(320, 4, 5);   // chol hamoed, window 2
+  M8(ag::kCorrectionTable, 1);
+  MTime(ag::kCorrectionTable + 1, 8, 50), MTime(ag::kCorrectionTable + 3, 9, 10),
+      MTime(ag::kCorrectionTable + 5, 9, 0);  // main table, window 1
+  DTime(ag::kHolidayEveCorrection, 5, 50), DTime(ag::kHolidayEveCorrection + 4, 6, 10),
+      DTime(ag::kHolidayEveCorrection + 8, 6, 0);  // holiday eve, window 1
+  DTime(ag::kCholHamoedCorrection + 6, 4, 0), DTime(ag::kCholHamoedCorrection + 8, 4, 20),
+      DTime(ag::kCholHamoedCorrection + 10, 4, 5);  // chol hamoed, window 2
   const std::vector<Case> cases = {
       {0, HM(9, 5), HM(9, 0)},  {0, HM(8, 50), HM(9, 0)}, {0, HM(9, 11), HM(9, 11)},
       {7, HM(6, 5), HM(6, 0)},  {7, HM(9, 5), HM(9, 5)},  {9, HM(4, 10), HM(4, 5)},
@@ -82,12 +86,12 @@ TEST_F(DailyHoursTest, HoursCorrectionWindow) {
     EXPECT_EQ(Result(2, 1).total, c.expected) << "code " << c.code << " total " << c.total;
   }
   // A byte out of range reads as 0: a window from 30:00 starts at 00:00.
-  MTime(247, 30, 0);
+  MTime(ag::kCorrectionTable + 1, 30, 0);
   Result(2, 1).total = HM(0, 30);
   CorrectHours(*ctx, 2, 0);
   EXPECT_EQ(Result(2, 1).total, HM(9, 0));
   // The table switched off changes nothing.
-  M8(246, 0);
+  M8(ag::kCorrectionTable, 0);
   Result(2, 1).total = HM(9, 5);
   CorrectHours(*ctx, 2, 0);
   EXPECT_EQ(Result(2, 1).total, HM(9, 5));
@@ -134,9 +138,9 @@ TEST_F(DailyHoursTest, TierSplit) {
 }
 
 TEST_F(DailyHoursTest, MonthlyModeSplitsOnlyDaysOfTheirOwnKind) {
-  M8(21, 1);
-  D8(0, 0x1F);
-  MTime(172, 6, 0);  // Friday limit 6:00 (widths 2:00 and 4:00 by default)
+  M8(ag::kOvertimeMode, 1);
+  D8(ag::kWorkWeek, 0x1F);
+  MTime(ag::kFridayTier, 6, 0);  // Friday limit 6:00 (widths 2:00 and 4:00 by default)
   Pair(2, 1, "07:00", "18:00");  // Tuesday, 11:00
   Pair(5, 1, "07:00", "18:00");  // Friday, 11:00
   ComputeMonth(*ctx);
@@ -144,7 +148,7 @@ TEST_F(DailyHoursTest, MonthlyModeSplitsOnlyDaysOfTheirOwnKind) {
   EXPECT_EQ(Day(5).sug_yom_hishuv, 0);
   EXPECT_EQ(Result(5, 1).tiers.at(1), HM(11, 0));
 
-  D8(222, 1);  // Fridays by their own day kind
+  D8(ag::kSeparateFriday, 1);  // Fridays by their own day kind
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(5).sug_yom_hishuv, 1);
   EXPECT_EQ(Result(5, 1).tiers.at(1), HM(6, 0));
@@ -155,7 +159,7 @@ TEST_F(DailyHoursTest, MonthlyModeSplitsOnlyDaysOfTheirOwnKind) {
 
 TEST_F(DailyHoursTest, HoursReportPutsTheDayInItsTier) {
   PlainDaily();
-  Report(2, 34);  // hours at 125 %
+  Report(2, rc::kHours125);  // hours at 125 %
   Pair(2, 2, "08:00", "11:00");
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).sug_yom_hishuv, 1);
@@ -169,11 +173,11 @@ TEST_F(DailyHoursTest, HoursReportPutsTheDayInItsTier) {
 
 TEST_F(DailyHoursTest, HalfVacationHalvesTheStandard) {
   PlainDaily();
-  STime(199, 8, 24);
-  STime(201, 0, 0);
-  STime(203, 0, 0);
-  Report(2, 2);
-  Report(3, 1);
+  STime(ag::kWorkdayStandard, 8, 24);
+  STime(ag::kWorkdayStandard2, 0, 0);
+  STime(ag::kWorkdayStandard3, 0, 0);
+  Report(2, rc::kHalfVacation);
+  Report(3, rc::kSickness);
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).teken_yom, HM(4, 12));
   EXPECT_EQ(Day(3).teken_yom, 0);  // sickness
@@ -184,10 +188,11 @@ TEST_F(DailyHoursTest, HalfVacationHalvesTheStandard) {
 
 TEST_F(DailyHoursTest, ReportPropertiesFromTheAgreement) {
   PlainDaily();
-  M8(287, 1);
-  WriteU8(A().X.span(), 27 * 2 + 0, 1);  // code 3 cancels the standard
-  WriteU8(A().X.span(), 27 * 2 + 8, 1);  // and counts as a day present
-  Report(2, 3);
+  M8(ag::kReportProperties, 1);
+  const size_t vacation = Agreement::kReportPropertiesSize * size_t(rc::kVacation - 1);
+  WriteU8(A().X.span(), vacation + 0, 1);  // code 3 cancels the standard
+  WriteU8(A().X.span(), vacation + 8, 1);  // and counts as a day present
+  Report(2, rc::kVacation);
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).teken_yom, 0);
   EXPECT_EQ(m->summary.daysPresent, 1);
@@ -196,7 +201,7 @@ TEST_F(DailyHoursTest, ReportPropertiesFromTheAgreement) {
 
 TEST_F(DailyHoursTest, UnworkedFridayWithoutQuotaIsFree) {
   PlainDaily();
-  STime(205, 6, 0);
+  STime(ag::kFridayStandard, 6, 0);
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(5).teken_yom, 0);
   EXPECT_TRUE(Day(5).yom_hofshi);
@@ -206,9 +211,9 @@ TEST_F(DailyHoursTest, UnworkedFridayWithoutQuotaIsFree) {
 
 TEST_F(DailyHoursTest, FridaysQuota) {
   PlainDaily();
-  STime(205, 6, 0);
-  M8(218, 2);
-  M8(281, 1);
+  STime(ag::kFridayStandard, 6, 0);
+  M8(ag::kFridayQuota, 2);
+  M8(ag::kFridayQuotaOn, 1);
   Pair(5, 1, "08:00", "14:00");  // the first Friday worked; 12, 19, 26 not
   ComputeMonth(*ctx);
   EXPECT_FALSE(Day(12).yom_hofshi);
@@ -239,7 +244,7 @@ TEST_F(DailyHoursTest, FixedStandardText) {
   PlainDaily();
   m->options.at(2) = dayopt::kFixedStandard;
   m->fixedStandard.at(2) = "05:30";
-  Report(3, 1);
+  Report(3, rc::kSickness);
   m->options.at(3) = dayopt::kFixedStandard;
   m->fixedStandard.at(3) = "04:00";
   m->options.at(4) = dayopt::kFixedStandard;
@@ -252,9 +257,9 @@ TEST_F(DailyHoursTest, FixedStandardText) {
 
 TEST_F(DailyHoursTest, DayAndReportCounters) {
   PlainDaily();
-  Report(2, 3);
-  Report(3, 2);
-  Report(4, 20);
+  Report(2, rc::kVacation);
+  Report(3, rc::kHalfVacation);
+  Report(4, rc::kHalfSickness);
   Pair(8, 1, "08:00", "16:00");
   Punch(9, 1, 'B', "08:00");  // faulty: no exit
   ComputeMonth(*ctx);
@@ -274,7 +279,7 @@ TEST_F(DailyHoursTest, SurplusTextOnlyWhenAsked) {
   ComputeMonth(*ctx);
   EXPECT_EQ(Day(2).hefresh_yom, HM(1, 0));
   EXPECT_EQ(m->balanceText.at(2), "");
-  M8(277, 1);
+  M8(ag::kShowSurplus, 1);
   ComputeMonth(*ctx);
   EXPECT_EQ(m->balanceText.at(2), "01:00+");
 }

@@ -8,6 +8,7 @@
 #include "engine/day_shifts.h"
 #include "engine/month_totals.h"
 #include "engine_fixture.h"
+#include "store/time_rules.h"
 
 namespace dz {
 namespace {
@@ -21,7 +22,7 @@ class DayShiftsTest : public test::EngineFixture {
 };
 
 TEST_F(DayShiftsTest, TuesdayOutsideTheWorkWeekTakesTheNonWorkdayRow) {
-  D8(0, 0x1B);  // Sunday, Monday, Wednesday, Thursday
+  D8(ag::kWorkWeek, 0x1B);  // Sunday, Monday, Wednesday, Thursday
   const bool workday = IsWorkday(0x1B, 3, 0);
   EXPECT_FALSE(workday);
   LoadDayShifts(*ctx, 2, false, 0, workday, 3);  // 02/04/13, a Tuesday
@@ -36,9 +37,9 @@ TEST_F(DayShiftsTest, TuesdayOutsideTheWorkWeekTakesTheNonWorkdayRow) {
 }
 
 TEST_F(DayShiftsTest, SpecialOneOnASaturdayTakesTheSpecialRow) {
-  XTime(0, 7, 0);
-  XTime(2, 15, 0);
-  XTime(8, 7, 30);
+  XTime(ag::kSpecialShift1, 7, 0);
+  XTime(ag::kSpecialShift1 + 2, 15, 0);
+  XTime(ag::kSpecialStandard1, 7, 30);
   m->typeOverride.at(6) = 11;
   LoadDayShifts(*ctx, 6, false, 0, true, 7);
   EXPECT_EQ(Shift(6, 1).start, (PackedTime{7, 0}));
@@ -47,10 +48,10 @@ TEST_F(DayShiftsTest, SpecialOneOnASaturdayTakesTheSpecialRow) {
 }
 
 TEST_F(DayShiftsTest, HolidayOnAFridayTakesTheHolidayRowWithoutBreaks) {
-  DTime(267, 8, 0);
-  DTime(269, 13, 0);
-  STime(223, 5, 0);
-  D8(148, 1);  // the holiday break block is enabled
+  DTime(ag::kHolidayWindow, 8, 0);
+  DTime(ag::kHolidayWindow + 2, 13, 0);
+  STime(ag::kHolidayStandard, 5, 0);
+  D8(ag::kHolidayBreak, 1);  // the holiday break block is enabled
   LoadDayShifts(*ctx, 5, true, 8, true, 6);
   EXPECT_EQ(Shift(5, 1).start, (PackedTime{8, 0}));
   EXPECT_EQ(Shift(5, 1).end, (PackedTime{13, 0}));
@@ -71,9 +72,9 @@ TEST_F(DayShiftsTest, BreaksByReportCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     Make("01/04/13", "30/04/13");
-    D8(0, 0x1F);
-    S8(275, 1);
-    STime(199, 8, 0);
+    D8(ag::kWorkWeek, 0x1F);
+    S8(ag::kWorkdayBreak1, 1);
+    STime(ag::kWorkdayStandard, 8, 0);
     LoadDayShifts(*ctx, 2, c.flag, c.code, true, 3);
     EXPECT_EQ(Shift(2, 1).standard, (PackedTime{8, 0}));  // the weekday's row either way
     EXPECT_EQ(Break(2, 1).enabled, c.breaks);
@@ -85,9 +86,9 @@ TEST_F(DayShiftsTest, BreaksByReportCode) {
 }
 
 TEST_F(DayShiftsTest, WorkdayThirdShiftIsTheRestOfTheDay) {
-  D8(0, 0x1F);
-  DTime(24, 7, 0);
-  DTime(26, 16, 0);
+  D8(ag::kWorkWeek, 0x1F);
+  DTime(ag::kWorkdayWindow, 7, 0);
+  DTime(ag::kWorkdayWindow + 2, 16, 0);
   LoadDayShifts(*ctx, 2, false, 0, true, 3);
   EXPECT_EQ(Shift(2, 3).start, (PackedTime{16, 1}));
   EXPECT_EQ(Shift(2, 3).end, (PackedTime{6, 59}));
@@ -113,14 +114,14 @@ TEST_F(DayShiftsTest, PartTimeMasks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Make("01/04/13", "30/04/13");
-    D8(0, 0x1B);
-    D8(325, c.mask1);
-    D8(327, c.own1);
-    D8(326, c.mask2);
-    D8(328, c.own2);
-    STime(561, 5, 0);
-    STime(563, 4, 0);
-    STime(199, 8, 0);
+    D8(ag::kWorkWeek, 0x1B);
+    D8(ag::kPartTimeMask1, c.mask1);
+    D8(ag::kPartTimeOwnLimit1, c.own1);
+    D8(ag::kPartTimeMask2, c.mask2);
+    D8(ag::kPartTimeOwnLimit2, c.own2);
+    STime(ag::kPartTimeHours1, 5, 0);
+    STime(ag::kPartTimeHours2, 4, 0);
+    STime(ag::kWorkdayStandard, 8, 0);
     LoadDayShifts(*ctx, 2, false, 0, false, 3);
     EXPECT_EQ(Shift(2, 1).limit, c.limit);
     EXPECT_EQ(Shift(2, 1).standard, c.standard);
@@ -128,12 +129,12 @@ TEST_F(DayShiftsTest, PartTimeMasks) {
 }
 
 TEST_F(DayShiftsTest, PartTimeMaskClearingStaysInTheWorkingCopy) {
-  SettingsWriter(settings).Agreement(1).Byte('D', 0, 0x1B).Byte('D', 325, 0x04);
+  SettingsWriter(settings).Agreement(1).Byte('D', ag::kWorkWeek, 0x1B).Byte('D', ag::kPartTimeMask1, 0x04);
   settings.MergeAgreements();
   Make("01/04/13", "30/04/13");
   LoadDayShifts(*ctx, 2, false, 0, false, 3);
-  EXPECT_EQ(A().D.U8(325), 0);
-  EXPECT_EQ(settings.AgreementOf(1).D.U8(325), 0x04);
+  EXPECT_EQ(A().D.U8(ag::kPartTimeMask1), 0);
+  EXPECT_EQ(settings.AgreementOf(1).D.U8(ag::kPartTimeMask1), 0x04);
 }
 
 TEST(IsWorkday, Table) {
@@ -173,9 +174,9 @@ class PersonalTest : public DayShiftsTest {
   // replaced by 08:00.
   void PersonalEntryWindow() {
     WorkerWriter w = SettingsWriter(settings).Worker(1);
-    w.Personal(0, 1);
+    w.Personal(pr::kRulesEnabled, 1);
     const uint8_t window[6] = {7, 30, 8, 10, 8, 0};
-    for (size_t i = 0; i < 6; ++i) w.Personal(9 + i, window[i]);
+    for (size_t i = 0; i < 6; ++i) w.Personal(pr::kWindows + i, window[i]);
   }
 };
 
@@ -188,9 +189,9 @@ TEST_F(PersonalTest, OverlayLivesOnlyInsideTheCalculation) {
 
   SaveAgreement(*ctx);
   ApplyPersonalSettings(*ctx);
-  EXPECT_EQ(A().M.U8(64), 1);
-  EXPECT_EQ(A().M.Time(69), (PackedTime{8, 0}));
-  EXPECT_EQ(A().M.U8(297), 255);  // weekday mask of the early and late windows
+  EXPECT_EQ(A().M.U8(tr::kRulesEnabled), 1);
+  EXPECT_EQ(A().M.Time(tr::kEntry1 + 4), (PackedTime{8, 0}));
+  EXPECT_EQ(A().M.U8(tr::kEarlyLateMask), 255);  // weekday mask of the early and late windows
   RestoreAgreement(*ctx);
   EXPECT_EQ(A().M.bytes, before);
 
@@ -198,14 +199,15 @@ TEST_F(PersonalTest, OverlayLivesOnlyInsideTheCalculation) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(m->days.at(2).sach_yom, HM(8, 0));  // the entry counted from 08:00
   EXPECT_EQ(A().M.bytes, before);
-  EXPECT_EQ(settings.AgreementOf(1).M.U8(64), 0);
+  EXPECT_EQ(settings.AgreementOf(1).M.U8(tr::kRulesEnabled), 0);
 }
 
 TEST_F(PersonalTest, OverlayAndSplitAreUndoneWhenTheCalculationFails) {
   PersonalEntryWindow();
   PlainDaily();
-  M8(279, 1);  // shift-boundary split
-  STime(486, 6, 0), STime(488, 14, 0), STime(490, 14, 0), STime(492, 22, 0);
+  M8(ag::kSplitEnabled, 1);  // shift-boundary split
+  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0),
+      STime(ag::kSplitWorkday + 6, 22, 0);
   const auto before = A().M.bytes;
   Pair(2, 1, "10:00", "18:00");
   ctx->beforeDay = [this](int day) {
@@ -225,27 +227,29 @@ TEST_F(PersonalTest, OverlayAndSplitAreUndoneWhenTheCalculationFails) {
 
 TEST_F(PersonalTest, WindowsAloneReplaceTheEarlyAndLateWindows) {
   WorkerWriter w = SettingsWriter(settings).Worker(1);
-  w.Personal(1, 7).Personal(2, 0).Personal(3, 7).Personal(4, 30);
+  w.Personal(pr::kEarlyLateWindows, 7).Personal(pr::kEarlyLateWindows + 1, 0);
+  w.Personal(pr::kEarlyLateWindows + 2, 7).Personal(pr::kEarlyLateWindows + 3, 30);
   SaveAgreement(*ctx);
   ApplyPersonalSettings(*ctx);
-  EXPECT_EQ(A().M.Time(55), (PackedTime{7, 0}));
-  EXPECT_EQ(A().M.Time(57), (PackedTime{7, 30}));
-  EXPECT_EQ(A().M.U8(64), 0);  // the switch itself is not the personal record's
+  EXPECT_EQ(A().M.Time(tr::kEarlyEntryWindow), (PackedTime{7, 0}));
+  EXPECT_EQ(A().M.Time(tr::kEarlyEntryWindow + 2), (PackedTime{7, 30}));
+  EXPECT_EQ(A().M.U8(tr::kRulesEnabled), 0);  // the switch itself is not the personal record's
   RestoreAgreement(*ctx);
-  EXPECT_EQ(A().M.Time(55), (PackedTime{0, 0}));
+  EXPECT_EQ(A().M.Time(tr::kEarlyEntryWindow), (PackedTime{0, 0}));
 }
 
-TEST_F(PersonalTest, CorrectionTableComesWithByte64) {
+TEST_F(PersonalTest, CorrectionTableComesWithItsSwitch) {
   WorkerWriter w = SettingsWriter(settings).Worker(1);
-  w.Personal(64, 1).Personal(65, 8).Personal(66, 50).Personal(88, 7);
+  w.Personal(pr::kCorrectionTable, 1).Personal(pr::kCorrectionTable + 1, 8).Personal(pr::kCorrectionTable + 2, 50);
+  w.Personal(pr::kCorrectionWindows + 17, 7);
   SaveAgreement(*ctx);
   ApplyPersonalSettings(*ctx);
-  EXPECT_EQ(A().M.U8(246), 1);
-  EXPECT_EQ(A().M.U8(247), 8);
-  EXPECT_EQ(A().M.U8(248), 50);
-  EXPECT_EQ(A().M.U8(270), 7);
+  EXPECT_EQ(A().M.U8(ag::kCorrectionTable), 1);
+  EXPECT_EQ(A().M.U8(ag::kCorrectionTable + 1), 8);
+  EXPECT_EQ(A().M.U8(ag::kCorrectionTable + 2), 50);
+  EXPECT_EQ(A().M.U8(ag::kCorrectionTable + 24), 7);
   RestoreAgreement(*ctx);
-  EXPECT_EQ(A().M.U8(246), 0);
+  EXPECT_EQ(A().M.U8(ag::kCorrectionTable), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/place_record.h"
 #include "store/settings.h"
 #include "store/settings_writer.h"
+#include "store/time_rules.h"
 
 namespace dz {
 namespace {
@@ -35,7 +36,11 @@ class PlaceRecordTest : public ::testing::Test {
 
   // Sets agreement 1's after-midnight option and its limit.
   void AfterMidnight(bool on, int hour = 6, int minute = 0) {
-    SettingsWriter(settings).Agreement(1).Byte('M', 95, on ? 1 : 0).Byte('M', 273, uint8_t(hour)).Byte('M', 274, uint8_t(minute));
+    SettingsWriter(settings)
+        .Agreement(1)
+        .Byte('M', ag::kAfterMidnight, on ? 1 : 0)
+        .Byte('M', ag::kAfterMidnightHour, uint8_t(hour))
+        .Byte('M', ag::kAfterMidnightMinute, uint8_t(minute));
     settings.MergeAgreements();
     ctx = MakePlaceContext(settings, 1, "01/04/13", "30/04/13");
   }
@@ -66,9 +71,9 @@ class PlaceRecordTest : public ::testing::Test {
     return r;
   }
 
-  void Pass1(const TTransRec& r) { PlaceRecord(*m, r, ctx, true, false); }
-  void Pass2(const TTransRec& r) { PlaceRecord(*m, r, ctx, false, true); }
-  void Pass3(const TTransRec& r) { PlaceRecord(*m, r, ctx, false, false); }
+  void Pass1(const TTransRec& r) { PlaceRecord(*m, r, ctx, PlacePass::SettingsRecords); }
+  void Pass2(const TTransRec& r) { PlaceRecord(*m, r, ctx, PlacePass::PinnedPunches); }
+  void Pass3(const TTransRec& r) { PlaceRecord(*m, r, ctx, PlacePass::AutomaticPunches); }
   const TPunchSlot& Slot(int day, int slot) const { return m->days.at(day).hatamot.at(slot); }
 
   Settings settings;
@@ -193,12 +198,12 @@ TEST_F(PlaceRecordTest, AnEntryRuleMovingTheEntryBackPutsItAtMidnightOfTheDayBef
   // Entry window 1: 00:00-00:30, replaced by 23:50 of the evening before.
   SettingsWriter(settings)
       .Agreement(1)
-      .Byte('M', 64, 1)
-      .Time('M', 65, 0, 0)
-      .Time('M', 67, 0, 30)
-      .Time('M', 69, 23, 50)
-      .Byte('M', 221, 0)
-      .Byte('M', 292, 0x7F);
+      .Byte('M', tr::kRulesEnabled, 1)
+      .Time('M', tr::kEntry1, 0, 0)
+      .Time('M', tr::kEntry1 + 2, 0, 30)
+      .Time('M', tr::kEntry1 + 4, 23, 50)
+      .Byte('M', tr::kEntry1Mode, 0)
+      .Byte('M', tr::kEntry1Mask, 0x7F);
   settings.MergeAgreements();
   ctx = MakePlaceContext(settings, 1, "01/04/13", "30/04/13");
 

@@ -40,27 +40,27 @@ TEST_F(MonthTotalsTest, OffsetModes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlainDaily();
-    M8(278, 1);
-    M8(301, uint8_t(c.mode));
+    M8(ag::kOffsetEnabled, 1);
+    M8(ag::kOffsetMode, uint8_t(c.mode));
     Tiers(HM(150, 0), HM(10, 0), HM(4, 0), HM(1, 0));
     S().deficitBeforeOffset = -HM(3, 0);
     OffsetDeficit(*ctx, S());
     for (int t = 1; t <= 4; ++t) EXPECT_EQ(S().tiers[t], c.expected[size_t(t - 1)]) << "tier " << t;
-    EXPECT_EQ(m->acc.at(50), c.after);
+    EXPECT_EQ(m->deficitAfterOffset, c.after);
     EXPECT_EQ(S().overtime, c.expected[1] + c.expected[2] + c.expected[3]);
   }
 }
 
 TEST_F(MonthTotalsTest, OffsetMode1CascadesPastEmptyTiers) {
   PlainDaily();
-  M8(278, 1);
-  M8(301, 1);
+  M8(ag::kOffsetEnabled, 1);
+  M8(ag::kOffsetMode, 1);
   Tiers(HM(150, 0), HM(1, 0), 0, 0);
   S().deficitBeforeOffset = -HM(3, 0);
   OffsetDeficit(*ctx, S());
   EXPECT_EQ(S().tiers[2], 0);
   EXPECT_EQ(S().tiers[1], HM(151, 0));
-  EXPECT_EQ(m->acc.at(50), -HM(2, 0));
+  EXPECT_EQ(m->deficitAfterOffset, -HM(2, 0));
 }
 
 TEST_F(MonthTotalsTest, OffsetOffOrNoDeficit) {
@@ -69,36 +69,36 @@ TEST_F(MonthTotalsTest, OffsetOffOrNoDeficit) {
   S().deficitBeforeOffset = -HM(3, 0);
   OffsetDeficit(*ctx, S());  // offset not enabled
   EXPECT_EQ(S().tiers[1], HM(150, 0));
-  EXPECT_EQ(m->acc.at(50), -HM(3, 0));
+  EXPECT_EQ(m->deficitAfterOffset, -HM(3, 0));
 
-  M8(278, 1);
+  M8(ag::kOffsetEnabled, 1);
   S().deficitBeforeOffset = HM(1, 0);
   OffsetDeficit(*ctx, S());
   EXPECT_EQ(S().tiers[2], HM(10, 0));
-  EXPECT_EQ(m->acc.at(50), HM(1, 0));
+  EXPECT_EQ(m->deficitAfterOffset, HM(1, 0));
 }
 
 TEST_F(MonthTotalsTest, HundredPercentTierJoinsTier1) {
   PlainDaily();
-  M8(278, 1);
-  MF(29, 100.0f);
+  M8(ag::kOffsetEnabled, 1);
+  MF(ag::kPct2, 100.0f);
   Tiers(HM(150, 0), HM(10, 0), HM(4, 0), 0);
   S().deficitBeforeOffset = -HM(3, 0);
   OffsetDeficit(*ctx, S());
   EXPECT_EQ(S().tiers[1], HM(160, 0));
   EXPECT_EQ(S().tiers[2], 0);
   EXPECT_EQ(S().tiers[3], HM(4, 0));
-  EXPECT_EQ(m->acc.at(50), HM(7, 0));
+  EXPECT_EQ(m->deficitAfterOffset, HM(7, 0));
   EXPECT_EQ(S().overtime, HM(4, 0));
 }
 
 TEST_F(MonthTotalsTest, MonthlyOvertimeTiers) {
-  M8(21, 1);
-  D8(0, 0x1F);
-  WriteU16(A().M.span(), 22, 182);
-  M8(118, 0);
-  WriteU16(A().S.span(), 188, 2);
-  WriteU16(A().S.span(), 191, 2);
+  M8(ag::kOvertimeMode, 1);
+  D8(ag::kWorkWeek, 0x1F);
+  WriteU16(A().M.span(), ag::kMonthlyHours, 182);
+  M8(ag::kMonthlyHundredths, 0);
+  WriteU16(A().S.span(), ag::kMonthlyTier2Hours, 2);
+  WriteU16(A().S.span(), ag::kMonthlyTier3Hours, 2);
   // 190:00 counted: nineteen ordinary days of 10:00.
   for (int d = 1; d <= 19; ++d) m->days.at(d).totzaot.at(1).total = HM(10, 0);
   SumTiersMonthly(*ctx, S());
@@ -120,17 +120,17 @@ TEST_F(MonthTotalsTest, MonthlyHoursWithHundredths) {
   };
   const std::vector<Case> cases = {{182, 50, 10950}, {182, 0, 10920}, {186, 100, 11160}, {186, 99, 11219}};
   for (const auto& c : cases) {
-    WriteU16(A().M.span(), 22, c.hours);
-    M8(118, c.hundredths);
+    WriteU16(A().M.span(), ag::kMonthlyHours, c.hours);
+    M8(ag::kMonthlyHundredths, c.hundredths);
     EXPECT_EQ(MonthlyHours(A()), c.expected) << c.hours << "." << int(c.hundredths);
   }
 }
 
 TEST_F(MonthTotalsTest, DailyModeMonthByDays) {
   PlainDaily();
-  STime(201, 0, 0);
-  STime(203, 0, 0);
-  STime(199, 8, 0);
+  STime(ag::kWorkdayStandard2, 0, 0);
+  STime(ag::kWorkdayStandard3, 0, 0);
+  STime(ag::kWorkdayStandard, 8, 0);
   for (int d = 1; d <= 30; ++d) {
     const int wd = WeekdayOf(DateOf(d));
     if (wd <= 5) Pair(d, 1, "08:00", "17:00");  // 9:00 on every workday
@@ -149,13 +149,13 @@ TEST_F(MonthTotalsTest, DailyModeMonthByDays) {
   // Daily limit 9:00: no overtime, and no deficit to offset.
   EXPECT_EQ(S().tiers[1], 22 * HM(9, 0));
   EXPECT_EQ(S().deficitBeforeOffset, 0);
-  EXPECT_EQ(m->acc.at(48), 22 * HM(1, 0));
+  EXPECT_EQ(m->surplusSum, 22 * HM(1, 0));
 }
 
 TEST_F(MonthTotalsTest, DeficitAgainstTheMonthlyHours) {
   PlainDaily();
-  D8(330, 1);
-  WriteU16(A().M.span(), 22, 10);
+  D8(ag::kDailyDeficitAgainstMonth, 1);
+  WriteU16(A().M.span(), ag::kMonthlyHours, 10);
   Pair(2, 1, "08:00", "16:00");
   MonthResult r = ComputeMonth(*ctx);
   ASSERT_TRUE(r.ok);
@@ -167,9 +167,9 @@ TEST_F(MonthTotalsTest, DeficitAgainstTheMonthlyHours) {
 
 TEST_F(MonthTotalsTest, GlobalWorkerWithStandardOfHoursWorked) {
   PlainDaily();
-  M8(283, 1);
-  D8(324, 1);
-  D8(323, 1);
+  M8(ag::kGlobalWorker, 1);
+  D8(ag::kGlobalStandardIsWorked, 1);
+  D8(ag::kGlobalFoldOvertime, 1);
   Pair(2, 1, "06:00", "18:00");  // 12:00: 9:00 at 100 %, 3:00 overtime
   ComputeMonth(*ctx);
   EXPECT_EQ(S().balance, 0);
@@ -206,14 +206,14 @@ TEST_F(MonthTotalsTest, FaultyDaysAddNothingToTheMonth) {
     SCOPED_TRACE(mode);
     Make("01/04/13", "30/04/13");
     PlainDaily();
-    M8(21, uint8_t(mode));
+    M8(ag::kOvertimeMode, uint8_t(mode));
     // Day 2 faulty at the pairing: an entry without exit, then a complete pair.
     Punch(2, 1, 'B', "07:00");
     Pair(2, 2, "08:00", "12:00");
     // Day 3 faulty at the tier split: a night pair without the after-midnight
     // option in shift 1, a day pair in shift 2.
-    DTime(24, 20, 0), DTime(26, 23, 59);
-    STime(235, 6, 0), STime(237, 19, 59);
+    DTime(ag::kWorkdayWindow, 20, 0), DTime(ag::kWorkdayWindow + 2, 23, 59);
+    STime(ag::kWorkdayShift2, 6, 0), STime(ag::kWorkdayShift2 + 2, 19, 59);
     Pair(3, 1, "22:00", "06:00", DateOf(4));
     Pair(3, 2, "08:00", "12:00");
     Pair(8, 1, "08:00", "10:00");
@@ -231,8 +231,9 @@ TEST_F(MonthTotalsTest, FaultyDaysAddNothingToTheMonth) {
 
 TEST_F(MonthTotalsTest, RepeatedCalculationsGiveTheSameResult) {
   PlainDaily();
-  M8(279, 1);
-  STime(486, 6, 0), STime(488, 14, 0), STime(490, 14, 0), STime(492, 22, 0);
+  M8(ag::kSplitEnabled, 1);
+  STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0), STime(ag::kSplitWorkday + 4, 14, 0),
+      STime(ag::kSplitWorkday + 6, 22, 0);
   Pair(2, 1, "10:00", "18:00");
   Pair(3, 1, "08:00", "12:00");
   ComputeMonth(*ctx);

@@ -9,6 +9,8 @@
 #include "engine/month_totals.h"
 #include "engine/pairing.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
+#include "store/time_rules.h"
 
 namespace dz {
 namespace {
@@ -96,7 +98,7 @@ TEST_F(PairingTest, SortDayPairsSkipsPinnedDaysAndReportEntries) {
   EXPECT_EQ(Time(2, 1), "09:00");
 
   Make("01/04/13", "30/04/13");
-  Report(2, 3);
+  Report(2, rc::kVacation);
   Punch(2, 3, 'B', "09:00");
   Punch(2, 5, 'B', "07:00");
   SortDayPairs(*m, 30);
@@ -134,7 +136,7 @@ TEST_F(PairingTest, MissingEntryStopsThePairing) {
 }
 
 TEST_F(PairingTest, ReportPunchMakesAReportDayWithoutError) {
-  Report(2, 3);
+  Report(2, rc::kVacation);
   PairOutcome out = PairDay(*ctx, 2, 2, true);
   EXPECT_FALSE(out.error);
   EXPECT_TRUE(out.reportFlag);
@@ -180,7 +182,7 @@ TEST_F(PairingTest, PairDurationTable) {
     SCOPED_TRACE(c.name);
     Make("01/04/13", "30/04/13");
     PlainDaily();
-    M8(95, c.afterMidnight ? 1 : 0);
+    M8(ag::kAfterMidnight, c.afterMidnight ? 1 : 0);
     m->options.at(4) = c.options;
     Pair(4, 1, c.entry, c.exit, DateOf(c.exitDay));
     PairDay(*ctx, 4, 5, true);
@@ -203,12 +205,12 @@ TEST_F(PairingTest, NegativeNightPairMakesTheDayFaulty) {
 
 TEST_F(PairingTest, EntryBeforeTheFirstWindowGoesToTheNightShift) {
   PlainDaily();
-  DTime(42, 6, 0);  // Saturday shift 1 06:00-14:00
-  DTime(44, 14, 0);
-  STime(0, 14, 0);  // shift 2 14:00-22:00
-  STime(2, 22, 0);
-  STime(30, 22, 0);  // shift 3 22:00-06:00
-  STime(32, 6, 0);
+  DTime(ag::kSaturdayWindow, 6, 0);  // Saturday shift 1 06:00-14:00
+  DTime(ag::kSaturdayWindow + 2, 14, 0);
+  STime(ag::kSaturdayShift2, 14, 0);  // shift 2 14:00-22:00
+  STime(ag::kSaturdayShift2 + 2, 22, 0);
+  STime(ag::kSaturdayShift3, 22, 0);  // shift 3 22:00-06:00
+  STime(ag::kSaturdayShift3 + 2, 6, 0);
   Pair(6, 1, "05:00", "07:00");  // 06/04/13, a Saturday
   PairDay(*ctx, 6, 7, true);
   const Tsug_yom& day = m->days.at(6);
@@ -219,8 +221,8 @@ TEST_F(PairingTest, EntryBeforeTheFirstWindowGoesToTheNightShift) {
 
 TEST_F(PairingTest, EntryAtMidnightIsNotHeldByAnUndefinedShift) {
   PlainDaily();
-  DTime(24, 6, 0);
-  DTime(26, 14, 0);  // shift 2 stays 00:00-00:00: no window
+  DTime(ag::kWorkdayWindow, 6, 0);
+  DTime(ag::kWorkdayWindow + 2, 14, 0);  // shift 2 stays 00:00-00:00: no window
   Pair(2, 1, "00:00", "02:00");
   PairDay(*ctx, 2, 2, true);
   EXPECT_EQ(m->days.at(2).totzaot.at(2).total, 0);
@@ -229,9 +231,9 @@ TEST_F(PairingTest, EntryAtMidnightIsNotHeldByAnUndefinedShift) {
 
 TEST_F(PairingTest, IgnoreErrorsCountsTheFixedHours) {
   PlainDaily();
-  M8(284, 1);
-  M8(285, 8);
-  M8(286, 30);
+  M8(ag::kIgnoreErrors, 1);
+  M8(ag::kFixedHour, 8);
+  M8(ag::kFixedMinute, 30);
   Punch(2, 1, 'B', "08:00");
   MonthResult r = ComputeMonth(*ctx);
   EXPECT_TRUE(r.ok);
@@ -243,11 +245,11 @@ TEST_F(PairingTest, IgnoreErrorsCountsTheFixedHours) {
 
 TEST_F(PairingTest, TimeRulesAndTheHoursCorrectionOption) {
   PlainDaily();
-  M8(64, 1);
-  MTime(65, 7, 50), MTime(67, 8, 10), MTime(69, 8, 0);    // entry window 1 -> 08:00
-  MTime(83, 16, 55), MTime(85, 17, 10), MTime(87, 17, 0);  // exit window 1 -> 17:00
-  MTime(59, 8, 1), MTime(61, 9, 0);                        // lateness window
-  MTime(55, 7, 0), MTime(57, 7, 45);                       // early-entry window
+  M8(tr::kRulesEnabled, 1);
+  MTime(tr::kEntry1, 7, 50), MTime(tr::kEntry1 + 2, 8, 10), MTime(tr::kEntry1 + 4, 8, 0);  // entry window 1 -> 08:00
+  MTime(tr::kExit1, 16, 55), MTime(tr::kExit1 + 2, 17, 10), MTime(tr::kExit1 + 4, 17, 0);  // exit window 1 -> 17:00
+  MTime(tr::kLatenessWindow, 8, 1), MTime(tr::kLatenessWindow + 2, 9, 0);                  // lateness window
+  MTime(tr::kEarlyEntryWindow, 7, 0), MTime(tr::kEarlyEntryWindow + 2, 7, 45);             // early-entry window
   Pair(2, 1, "07:52", "17:04");
   Pair(3, 1, "07:52", "17:04");
   m->options.at(3) = dayopt::kNoHoursCorrection;  // no entry or exit rules that day
@@ -292,7 +294,7 @@ TEST_F(PairingTest, MissingExitOfTodayIsNotUncertain) {
   EXPECT_EQ(m->summary.totalText, "00:00?");
   EXPECT_EQ(MarkUncertain(*ctx, m->summary.totalText), "00:00?");
 
-  M8(284, 1);  // ignoring errors
+  M8(ag::kIgnoreErrors, 1);  // ignoring errors
   EXPECT_FALSE(HasDayErrors(*ctx));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/month_totals.h"
 #include "engine/shift_split.h"
 #include "engine_fixture.h"
+#include "store/report_catalogue.h"
 
 namespace dz {
 namespace {
@@ -18,10 +19,10 @@ class ShiftSplitTest : public test::EngineFixture {
   // Workday split windows 06:00-14:00, 14:00-22:00, 22:00-06:00, split on.
   void Windows() {
     PlainDaily();
-    M8(279, 1);
-    STime(486, 6, 0), STime(488, 14, 0);
-    STime(490, 14, 0), STime(492, 22, 0);
-    STime(494, 22, 0), STime(496, 6, 0);
+    M8(ag::kSplitEnabled, 1);
+    STime(ag::kSplitWorkday, 6, 0), STime(ag::kSplitWorkday + 2, 14, 0);
+    STime(ag::kSplitWorkday + 4, 14, 0), STime(ag::kSplitWorkday + 6, 22, 0);
+    STime(ag::kSplitWorkday + 8, 22, 0), STime(ag::kSplitWorkday + 10, 6, 0);
   }
   // "time@day" of slots 1..6 of a day ("" for an empty slot); the day is
   // the offset of the slot's date from the given day.
@@ -95,7 +96,7 @@ TEST_F(ShiftSplitTest, NoRoomNoSplit) {
 
 TEST_F(ShiftSplitTest, SplitSwitchedOffInTheAgreement) {
   Windows();
-  M8(279, 0);
+  M8(ag::kSplitEnabled, 0);
   Pair(2, 1, "10:00", "18:00");
   SplitAtShiftEnd(*ctx);
   EXPECT_EQ(Slot(2, 2).time, "18:00");
@@ -103,7 +104,7 @@ TEST_F(ShiftSplitTest, SplitSwitchedOffInTheAgreement) {
 
 TEST_F(ShiftSplitTest, NonWorkdayHasNoWindows) {
   Windows();
-  D8(0, 0x1B);  // Tuesday is not a workday
+  D8(ag::kWorkWeek, 0x1B);  // Tuesday is not a workday
   Pair(2, 1, "10:00", "18:00");
   SplitAtShiftEnd(*ctx);
   EXPECT_EQ(Slot(2, 2).time, "18:00");
@@ -119,10 +120,11 @@ TEST_F(ShiftSplitTest, HolidayDaysUseTheirOwnWindows) {
     SCOPED_TRACE(c.name);
     Make("01/04/13", "30/04/13");
     Windows();
-    STime(534, 8, 0), STime(536, 12, 0), STime(538, 12, 0), STime(540, 20, 0);
+    STime(ag::kSplitHoliday, 8, 0), STime(ag::kSplitHoliday + 2, 12, 0), STime(ag::kSplitHoliday + 4, 12, 0),
+        STime(ag::kSplitHoliday + 6, 20, 0);
     m->typeOverride.at(3) = c.override;
     if (c.reportPunch) {
-      Report(3, 8);
+      Report(3, rc::kHoliday);
       Pair(3, 2, "10:00", "16:00");
     } else {
       Pair(3, 1, "10:00", "16:00");
@@ -137,7 +139,8 @@ TEST_F(ShiftSplitTest, HolidayDaysUseTheirOwnWindows) {
 
 TEST_F(ShiftSplitTest, SpecialDayUsesTheSpecialWindows) {
   Windows();
-  XTime(4, 7, 0), XTime(6, 11, 0), XTime(50, 11, 0), XTime(52, 19, 0);
+  XTime(ag::kSpecialSplit1, 7, 0), XTime(ag::kSpecialSplit1 + 2, 11, 0), XTime(ag::kSpecialSplit2, 11, 0),
+      XTime(ag::kSpecialSplit2 + 2, 19, 0);
   m->typeOverride.at(6) = 11;  // a Saturday calculated as special 1
   Pair(6, 1, "09:00", "13:00");
   SplitAtShiftEnd(*ctx);
@@ -146,8 +149,9 @@ TEST_F(ShiftSplitTest, SpecialDayUsesTheSpecialWindows) {
 
 TEST_F(ShiftSplitTest, SplitPartsAreMeasuredInTheirShiftsAndUndoneAfter) {
   Windows();
-  DTime(24, 6, 0), DTime(26, 13, 59);  // shift windows hold their ends: 14:00 is shift 2's
-  STime(235, 14, 0), STime(237, 22, 0);
+  DTime(ag::kWorkdayWindow, 6, 0),
+      DTime(ag::kWorkdayWindow + 2, 13, 59);  // shift windows hold their ends: 14:00 is shift 2's
+  STime(ag::kWorkdayShift2, 14, 0), STime(ag::kWorkdayShift2 + 2, 22, 0);
   Pair(2, 1, "10:00", "18:00");
   MonthResult r = ComputeMonth(*ctx);
   ASSERT_TRUE(r.ok);

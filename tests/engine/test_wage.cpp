@@ -163,7 +163,7 @@ TEST_F(WageTest, SummaryLine) {
   S().reportDays.at(8) = 2.0f;
   S().standardDays = 21;
   m->monthlyStandard = HM(186, 0);
-  m->acc.at(50) = -HM(3, 0);
+  m->deficitAfterOffset = -HM(3, 0);
   ComputeWage(*ctx);
   TMesakemStruc line;
   FillSummaryLine(*ctx, line);

@@ -124,7 +124,7 @@ class LoaderTest : public ::testing::Test {
     s->CurrentWorker = 1;
   }
 
-  void AfterMidnight() { fx.Agreement(1).Byte('M', 95, 1).Time('M', 273, 6, 0); }
+  void AfterMidnight() { fx.Agreement(1).Byte('M', ag::kAfterMidnight, 1).Time('M', ag::kAfterMidnightHour, 6, 0); }
 
   PreparedMonth Prepare(const std::string& start, const std::string& end, bool keep = false) {
     LoadResult r = fx.Load(s->settings);

@@ -300,7 +300,7 @@ TEST_F(MonthFileTest, DecodeAcceptsAndRejectsEveryKindByItsRules) {
       dc.cache = cached ? &cache : nullptr;
       TTransRec r;
       r.Date = "01/01/01";
-      EXPECT_EQ(DecodeRecord(c.line, r, dc, c.useCurrentWorker, c.skipPeriodCheck), c.ok)
+      EXPECT_EQ(DecodeRecord(c.line, r, dc, {c.useCurrentWorker, c.skipPeriodCheck}), c.ok)
           << c.name << (cached ? " (cached)" : "");
       if (c.check) c.check(r);
     }
@@ -308,25 +308,25 @@ TEST_F(MonthFileTest, DecodeAcceptsAndRejectsEveryKindByItsRules) {
 }
 
 TEST_F(MonthFileTest, DatelessKindsKeepThePreviousDate) {
-  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "1110830B"}), rec, ctx, false, true));
+  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "1110830B"}), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.IndexMonthDate, "05/12/13");
   ASSERT_TRUE(DecodeRecord(Rec({"1", "01E0", "0042", "0000", "000A", "FFFF", "0010", "11", "01", "F"}), rec, ctx,
-                           false, true));
+                           kDecodeForScan));
   EXPECT_EQ(rec.Date, "05/12/13");
   // A record that fails after its date was read changes the date but not
   // the month the index files dateless records under.
-  EXPECT_FALSE(DecodeRecord(Rec({"01000099900001", "07-11-13", "1110830B"}), rec, ctx, false, true));
+  EXPECT_FALSE(DecodeRecord(Rec({"01000099900001", "07-11-13", "1110830B"}), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.Date, "07/11/13");
   EXPECT_EQ(rec.IndexMonthDate, "05/12/13");
 }
 
 TEST_F(MonthFileTest, HandEnteredPunchDoesNotInheritTheFlagsOfTheRecordBefore) {
-  ASSERT_TRUE(DecodeRecord(Rec({"01000004200040", "05-12-13", "1110830B"}), rec, ctx, false, true));
+  ASSERT_TRUE(DecodeRecord(Rec({"01000004200040", "05-12-13", "1110830B"}), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.Flags13, 0x40);
-  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "2110900B"}), rec, ctx, false, true));
+  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "2110900B"}), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.Flags13, 0);
   EXPECT_EQ(rec.Slot, '2');
-  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "0118807D"}), rec, ctx, false, true));
+  ASSERT_TRUE(DecodeRecord(Rec({"01000004200001", "05-12-13", "0118807D"}), rec, ctx, kDecodeForScan));
   EXPECT_EQ(rec.Slot, '0');
 }
 
@@ -351,7 +351,7 @@ TEST_F(MonthFileTest, CachedCardsAndEmploymentAgreeWithTheSettings) {
     for (const char* c : {"0007", "0017", "0042"}) {
       std::string line = Rec({"01000", c, "00001", date, "1110830B"});
       TTransRec a, b;
-      EXPECT_EQ(DecodeRecord(line, a, ctx, false, true), DecodeRecord(line, b, cached, false, true)) << line;
+      EXPECT_EQ(DecodeRecord(line, a, ctx, kDecodeForScan), DecodeRecord(line, b, cached, kDecodeForScan)) << line;
       EXPECT_EQ(a.Worker, b.Worker) << line;
     }
   }
@@ -380,7 +380,7 @@ TEST_F(MonthFileTest, TheIndexFormOfTheDecodeAgreesWithTheFullDecode) {
     std::string line = templates[random() % templates.size()];
     for (int k = int(random() % 4); k > 0; --k) line[random() % 30] = alphabet[random() % alphabet.size()];
     if (random() % 50 == 0) line.resize(random() % 32);
-    bool a = DecodeRecord(line, full, ctx, false, true);
+    bool a = DecodeRecord(line, full, ctx, kDecodeForScan);
     bool b = DecodeForIndex(line, light, (i % 2) ? cached : ctx);
     ASSERT_EQ(a, b) << line;
     ASSERT_EQ(full.Worker, light.Worker) << line;
@@ -406,7 +406,7 @@ TEST_F(MonthFileTest, GarbageNeverCrashesTheReaderOrTheDecoder) {
     }
     DecodeContext dc = ctx;
     dc.cache = (i % 3) ? &cache : nullptr;
-    DecodeRecord(line, rec, dc, i % 5 == 0, i % 7 != 0);
+    DecodeRecord(line, rec, dc, {.useCurrentWorker = i % 5 == 0, .skipPeriodCheck = i % 7 != 0});
     DecodeForIndex(line, rec, dc);
   }
   std::string bytes;
@@ -422,7 +422,7 @@ TEST_F(MonthFileTest, GarbageNeverCrashesTheReaderOrTheDecoder) {
   while (ReadRecordLine(*file, line, pos)) {
     ASSERT_GT(pos, last);
     last = pos;
-    DecodeRecord(line, rec, ctx, false, true);
+    DecodeRecord(line, rec, ctx, kDecodeForScan);
   }
 }
 

@@ -1,5 +1,3 @@
-#include "store/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +7,9 @@
 #include <vector>
 
 #include "store/cp1255.h"
+#include "store/settings.h"
 #include "store/settings_writer.h"
+#include "store/time_rules.h"
 #include "support/fixture_builder.h"
 
 namespace dz {
@@ -113,14 +113,14 @@ TEST(SettingsLoad, UnreadableFiles) {
 TEST(SettingsLoad, FileNamesMatchWithoutRegardToCase) {
   FixtureBuilder fx;
   fx.Worker(4).Active().Name("x").Card1("44");
-  fx.Agreement(12).U16('M', 22, 150);
+  fx.Agreement(12).U16('M', ag::kMonthlyHours, 150);
   fx.WriteSettings();
   std::filesystem::rename(fx.Dir() / "zv_log.INI", fx.Dir() / "ZV_LOG.ini");
   std::filesystem::rename(fx.Dir() / "zv_log2.INI", fx.Dir() / "zv_log2.ini");
   auto s = NewSettings();
   ASSERT_TRUE(LoadSettingsFiles(*s, fx.Dir()).ok);
   EXPECT_EQ(s->CardToWorker("44"), 4);
-  EXPECT_EQ(s->AgreementOf(12).M.U16(22), 150);
+  EXPECT_EQ(s->AgreementOf(12).M.U16(ag::kMonthlyHours), 150);
 
   EXPECT_EQ(FindFileNoCase(fx.Dir(), "zv_log.INI"), fx.Dir() / "ZV_LOG.ini");
   EXPECT_EQ(FindFileNoCase(fx.Dir(), "absent.wrk"), fx.Dir() / "absent.wrk");
@@ -130,16 +130,16 @@ TEST(SettingsLoad, FileNamesMatchWithoutRegardToCase) {
 TEST(SettingsLoad, SecondaryFilesAreOptional) {
   FixtureBuilder fx;
   fx.Set().Project(1, 5, true, "p");
-  fx.Agreement(3).Byte('M', 21, 0);
-  fx.Agreement(14).Byte('M', 21, 0);
+  fx.Agreement(3).Byte('M', ag::kOvertimeMode, 0);
+  fx.Agreement(14).Byte('M', ag::kOvertimeMode, 0);
   fx.OmitSecondary2().OmitSecondary3();
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
   // Without zv_log2.INI agreements 11..30 and every special record are zeros.
-  EXPECT_EQ(s->AgreementOf(3).M.U8(21), 0);
-  EXPECT_EQ(s->AgreementOf(3).M.U16(22), 186);
-  EXPECT_EQ(s->AgreementOf(14).M.U16(22), 0);
-  EXPECT_EQ(s->AgreementOf(1).X.U8(0), 0);
+  EXPECT_EQ(s->AgreementOf(3).M.U8(ag::kOvertimeMode), 0);
+  EXPECT_EQ(s->AgreementOf(3).M.U16(ag::kMonthlyHours), 186);
+  EXPECT_EQ(s->AgreementOf(14).M.U16(ag::kMonthlyHours), 0);
+  EXPECT_EQ(s->AgreementOf(1).ReportProperties(1)[0], 0);
   EXPECT_EQ(s->WeekdayMaskRecord(1)[0], 255);
   // Without zv_log3.INI no project code maps to a record.
   for (int code = 0; code < 256; ++code) EXPECT_EQ(s->projectOfCode[size_t(code)], 0) << code;
@@ -148,7 +148,7 @@ TEST(SettingsLoad, SecondaryFilesAreOptional) {
 
 TEST(SettingsLoad, ShortSecondaryFileKeepsTheDefaultsBeyondItsEnd) {
   FixtureBuilder fx;
-  fx.Worker(1).Active().FixedRemark("  הערה קבועה  ").Personal(0, 1);
+  fx.Worker(1).Active().FixedRemark("  הערה קבועה  ").Personal(pr::kRulesEnabled, 1);
   fx.Worker(200).FixedRemark("אחרון");
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
@@ -212,10 +212,10 @@ TEST(SettingsRepair, ProgramWideSettings) {
       .SetInt32(zv::kGridFont, 5)
       .SetInt32(zv::kLargeFont, -1)
       .SetInt32(zv::kPrintFont, 17)
-      .SetByte(882, 0)
-      .SetByte(889, 2)
-      .SetByte(887, 0)
-      .SetByte(888, 0)
+      .SetByte(zv::kRepaired882, 0)
+      .SetByte(zv::kRepaired889, 2)
+      .SetByte(zv::kRepaired887, 0)
+      .SetByte(zv::kRepaired888, 0)
       .SetByte(zv::kColourByGroup, 2);
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
@@ -225,20 +225,24 @@ TEST(SettingsRepair, ProgramWideSettings) {
   EXPECT_EQ(s->Int32(zv::kGridFont), 8);
   EXPECT_EQ(s->Int32(zv::kLargeFont), 11);
   EXPECT_EQ(s->Int32(zv::kPrintFont), 8);
-  EXPECT_EQ(s->Byte(882), 3);
-  EXPECT_EQ(s->Byte(889), 0);
-  EXPECT_EQ(s->Byte(887), 1);
-  EXPECT_EQ(s->Byte(888), 15);
+  EXPECT_EQ(s->Byte(zv::kRepaired882), 3);
+  EXPECT_EQ(s->Byte(zv::kRepaired889), 0);
+  EXPECT_EQ(s->Byte(zv::kRepaired887), 1);
+  EXPECT_EQ(s->Byte(zv::kRepaired888), 15);
   EXPECT_EQ(s->Byte(zv::kColourByGroup), 0);
 
   // Values in range stay.
   FixtureBuilder kept;
-  kept.MonthStartDay(15).SetInt32(zv::kListFont, 6).SetInt32(zv::kPrintFont, 16).SetByte(887, 2).SetByte(888, 0);
+  kept.MonthStartDay(15)
+      .SetInt32(zv::kListFont, 6)
+      .SetInt32(zv::kPrintFont, 16)
+      .SetByte(zv::kRepaired887, 2)
+      .SetByte(zv::kRepaired888, 0);
   ASSERT_TRUE(kept.Load(*s).ok);
   EXPECT_EQ(s->MonthStartDay(), 15);
   EXPECT_EQ(s->Int32(zv::kListFont), 6);
   EXPECT_EQ(s->Int32(zv::kPrintFont), 16);
-  EXPECT_EQ(s->Byte(887), 1);
+  EXPECT_EQ(s->Byte(zv::kRepaired887), 1);
 }
 
 TEST(SettingsRepair, WorkerFields) {
@@ -274,7 +278,7 @@ TEST(SettingsRepair, ColoursAndCompanyNames) {
   EXPECT_EQ(ReadU32(s->main, zv::kCompanyColours + 8), 0xFFFFFFu);
   EXPECT_EQ(ReadLpString(s->main, zv::kGroupNames + 18, 8), "");
   EXPECT_EQ(s->Byte(zv::kColoursInitialised), 255);
-  EXPECT_EQ(s->AgreementOf(2).M.I32(288), 0x123456);  // agreements keep their stored colour
+  EXPECT_EQ(s->AgreementOf(2).M.I32(ag::kColour), 0x123456);  // agreements keep their stored colour
   EXPECT_EQ(s->CompanyName(4), "");
 
   FixtureBuilder initialised;
@@ -294,9 +298,9 @@ TEST(Workers, DefaultsOfAClearedWorker) {
     EXPECT_EQ(w.AgreementNumber(), 1);
     EXPECT_EQ(w.SortCode(), n);
     EXPECT_EQ(w.WageMode(), 128);
-    EXPECT_EQ(w.rec[117], 1);
+    EXPECT_EQ(w.rec[wk::kUnnamedByte117], 1);
     EXPECT_EQ(w.rec[wk::kShowWage], 1);
-    EXPECT_EQ(w.remote[19], ' ');
+    EXPECT_EQ(w.remote[ra::kLast], ' ');
     EXPECT_EQ(w.PasswordStored(), "");
     EXPECT_EQ(s->WeekdayMaskRecord(n)[5], 255);
     EXPECT_EQ(s->WeekdayMaskRecord(n)[6], 0);
@@ -401,7 +405,8 @@ TEST(Workers, WageModesAreNormalised) {
   };
   for (const Case& c : cases) {
     FixtureBuilder fx;
-    if (c.agreement >= 1 && c.agreement <= 30) fx.Agreement(c.agreement).Byte('M', 21, uint8_t(c.overtimeMode));
+    if (c.agreement >= 1 && c.agreement <= 30)
+      fx.Agreement(c.agreement).Byte('M', ag::kOvertimeMode, uint8_t(c.overtimeMode));
     fx.Worker(7).Active().WageMode(c.mode).Agreement(c.agreement).HourlyWage(Money(c.hourly)).DailyWage(
         Money(c.daily)).GlobalSalary(c.global);
     auto s = NewSettings();
@@ -451,9 +456,9 @@ TEST(Agreements, DefaultsOfANewAgreement) {
   ASSERT_TRUE(fx.Load(*s).ok);
   for (int k : {1, 10, 11, 30}) {
     const Agreement& a = s->AgreementOf(k);
-    EXPECT_EQ(a.M.U8(21), 1) << k;
-    EXPECT_EQ(a.M.U16(22), 186);
-    TierBlock t = a.M.Tier23(24);
+    EXPECT_EQ(a.M.U8(ag::kOvertimeMode), 1) << k;
+    EXPECT_EQ(a.M.U16(ag::kMonthlyHours), 186);
+    TierBlock t = a.M.Tier23(ag::kMainTier);
     EXPECT_EQ(t.limit, (PackedTime{9, 0}));
     EXPECT_EQ(t.tier2Hours, 2);
     EXPECT_EQ(t.tier3Hours, 4);
@@ -461,38 +466,38 @@ TEST(Agreements, DefaultsOfANewAgreement) {
     EXPECT_FLOAT_EQ(t.pct2, 125.0f);
     EXPECT_FLOAT_EQ(t.pct3, 150.0f);
     EXPECT_FLOAT_EQ(t.pct4, 200.0f);
-    EXPECT_EQ(a.M.Tier23(126).limit.hour, 6);
-    EXPECT_EQ(a.M.Tier23(149).limit.hour, 9);
-    EXPECT_EQ(a.M.Tier23(172).limit.hour, 6);
-    EXPECT_FLOAT_EQ(a.M.Tier23(195).pct4, 200.0f);
-    EXPECT_FLOAT_EQ(a.M.F32(47), 30.0f);
-    EXPECT_FLOAT_EQ(a.M.F32(51), 6.0f);
-    for (size_t off = 292; off <= 300; ++off) EXPECT_EQ(a.M.U8(off), 255) << off;
-    EXPECT_EQ(a.M.U8(218), 4);
-    EXPECT_EQ(a.M.U8(273), 6);
-    EXPECT_EQ(a.M.U8(271), 1);
-    EXPECT_EQ(a.M.U8(275), 16);
-    EXPECT_EQ(a.M.U8(287), 1);
-    EXPECT_EQ(a.D.U8(0), 0);
-    EXPECT_EQ(a.D.Tier23(1).tier3Hours, 10);
-    EXPECT_EQ(a.D.Time(26), (PackedTime{24, 0}));
-    EXPECT_EQ(a.D.Time(44), (PackedTime{24, 0}));
-    EXPECT_EQ(a.D.U8(327), 1);
-    BreakBlock dayBreak = a.D.Break(98, BreakOrder::MinutesThreshold);
+    EXPECT_EQ(a.M.Tier23(ag::kHolidayEveTier).limit.hour, 6);
+    EXPECT_EQ(a.M.Tier23(ag::kHolidayTier).limit.hour, 9);
+    EXPECT_EQ(a.M.Tier23(ag::kFridayTier).limit.hour, 6);
+    EXPECT_FLOAT_EQ(a.M.Tier23(ag::kSaturdayTier).pct4, 200.0f);
+    EXPECT_FLOAT_EQ(a.M.F32(ag::kNonWorkBreakMinutes), 30.0f);
+    EXPECT_FLOAT_EQ(a.M.F32(ag::kNonWorkBreakThreshold), 6.0f);
+    for (size_t off = tr::kEntry1Mask; off <= tr::kExit4Mask; ++off) EXPECT_EQ(a.M.U8(off), 255) << off;
+    EXPECT_EQ(a.M.U8(ag::kFridayQuota), 4);
+    EXPECT_EQ(a.M.U8(ag::kAfterMidnightHour), 6);
+    EXPECT_EQ(a.M.U8(ag::kEngineSetting271), 1);
+    EXPECT_EQ(a.M.U8(ag::kEngineSetting275), 16);
+    EXPECT_EQ(a.M.U8(ag::kReportProperties), 1);
+    EXPECT_EQ(a.D.U8(ag::kWorkWeek), 0);
+    EXPECT_EQ(a.D.Tier23(ag::kWorkdayTier).tier3Hours, 10);
+    EXPECT_EQ(a.D.Time(ag::kWorkdayWindow + 2), (PackedTime{24, 0}));
+    EXPECT_EQ(a.D.Time(ag::kSaturdayWindow + 2), (PackedTime{24, 0}));
+    EXPECT_EQ(a.D.U8(ag::kPartTimeOwnLimit1), 1);
+    BreakBlock dayBreak = a.D.Break(ag::kSaturdayBreak, BreakOrder::MinutesThreshold);
     EXPECT_FALSE(dayBreak.enabled);
     EXPECT_FLOAT_EQ(dayBreak.pairs[0].breakMinutes, 30.0f);
     EXPECT_FLOAT_EQ(dayBreak.pairs[0].thresholdHours, 6.0f);
-    BreakBlock workday = a.S.Break(275, BreakOrder::ThresholdMinutes);
+    BreakBlock workday = a.S.Break(ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes);
     EXPECT_FLOAT_EQ(workday.pairs[0].thresholdHours, 6.0f);
     EXPECT_FLOAT_EQ(workday.pairs[0].breakMinutes, 30.0f);
-    EXPECT_EQ(a.S.Time(199), (PackedTime{9, 0}));
-    EXPECT_EQ(a.S.U8(197), 9);
-    EXPECT_EQ(a.S.U8(229), 6);
-    EXPECT_EQ(a.S.U8(561), 9);
+    EXPECT_EQ(a.S.Time(ag::kWorkdayStandard), (PackedTime{9, 0}));
+    EXPECT_EQ(a.S.U8(ag::kStandards), 9);
+    EXPECT_EQ(a.S.U8(ag::kCholHamoedStandard), 6);
+    EXPECT_EQ(a.S.U8(ag::kPartTimeHours1), 9);
     EXPECT_EQ(s->TierPercentText(k, 1), "125%");
   }
-  EXPECT_EQ(FromStored(ReadLpString(s->AgreementOf(1).M.view(), 0, 20)), "הסכם חודשי");
-  EXPECT_EQ(ReadLpString(s->AgreementOf(2).M.view(), 0, 20), "");
+  EXPECT_EQ(FromStored(s->AgreementOf(1).NameStored()), "הסכם חודשי");
+  EXPECT_EQ(s->AgreementOf(2).NameStored(), "");
 }
 
 TEST(Agreements, StoredInEitherFileFoundAtTheirNumber) {
@@ -500,36 +505,36 @@ TEST(Agreements, StoredInEitherFileFoundAtTheirNumber) {
   for (int k : {5, 15, 30}) {
     fx.Agreement(k)
         .Name("הסכם " + std::to_string(k))
-        .Byte('M', 21, 0)
-        .U16('M', 22, uint16_t(100 + k))
-        .Byte('D', 0, 0x1B)
-        .Time('S', 561, 7, 30)
+        .Byte('M', ag::kOvertimeMode, 0)
+        .U16('M', ag::kMonthlyHours, uint16_t(100 + k))
+        .Byte('D', ag::kWorkWeek, 0x1B)
+        .Time('S', ag::kPartTimeHours1, 7, 30)
         .ReportProperty(3, 0, 1)
         .ReportProperty(71, 26, uint8_t(k))
-        .XDay(138, 1)
-        .Break('D', 73, BreakOrder::MinutesThreshold, true, {{5.0f, 20.0f}, {9.0f, 45.0f}});
+        .XDay(ag::kSpecialCountStandardDaysAbs - ag::kSpecialDay, 1)
+        .Break('D', ag::kFridayBreak, BreakOrder::MinutesThreshold, true, {{5.0f, 20.0f}, {9.0f, 45.0f}});
   }
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
   for (int k : {5, 15, 30}) {
     const Agreement& a = s->AgreementOf(k);
-    EXPECT_EQ(FromStored(ReadLpString(a.M.view(), 0, 20)), "הסכם " + std::to_string(k));
-    EXPECT_EQ(a.M.U8(21), 0) << k;
-    EXPECT_EQ(a.M.U16(22), 100 + k);
-    EXPECT_EQ(a.D.U8(0), 0x1B);
-    EXPECT_EQ(a.S.Time(561), (PackedTime{7, 30}));
+    EXPECT_EQ(FromStored(a.NameStored()), "הסכם " + std::to_string(k));
+    EXPECT_EQ(a.M.U8(ag::kOvertimeMode), 0) << k;
+    EXPECT_EQ(a.M.U16(ag::kMonthlyHours), 100 + k);
+    EXPECT_EQ(a.D.U8(ag::kWorkWeek), 0x1B);
+    EXPECT_EQ(a.S.Time(ag::kPartTimeHours1), (PackedTime{7, 30}));
     EXPECT_EQ(a.ReportProperties(3)[0], 1);
     EXPECT_EQ(a.ReportProperties(71)[26], k);
-    EXPECT_EQ(a.XU8(138), 1);
-    BreakBlock friday = a.D.Break(73, BreakOrder::MinutesThreshold);
+    EXPECT_EQ(a.SpecialCountStandardDays(), 1);
+    BreakBlock friday = a.D.Break(ag::kFridayBreak, BreakOrder::MinutesThreshold);
     EXPECT_TRUE(friday.enabled);
-    EXPECT_FLOAT_EQ(a.D.F32(74), 20.0f);  // this block keeps the minutes first
+    EXPECT_FLOAT_EQ(a.D.F32(ag::kFridayBreak + 1), 20.0f);  // this block keeps the minutes first
     EXPECT_FLOAT_EQ(friday.pairs[1].thresholdHours, 9.0f);
     EXPECT_FLOAT_EQ(friday.pairs[1].breakMinutes, 45.0f);
     EXPECT_FLOAT_EQ(friday.pairs[2].thresholdHours, 0.0f);
   }
-  EXPECT_EQ(s->AgreementOf(4).M.U8(21), 1);
-  EXPECT_EQ(s->AgreementOf(16).M.U8(21), 1);
+  EXPECT_EQ(s->AgreementOf(4).M.U8(ag::kOvertimeMode), 1);
+  EXPECT_EQ(s->AgreementOf(16).M.U8(ag::kOvertimeMode), 1);
   // Numbers outside 1..30 read agreement 1.
   EXPECT_EQ(&s->AgreementOf(0), &s->AgreementOf(1));
   EXPECT_EQ(&s->AgreementOf(31), &s->AgreementOf(1));
@@ -557,7 +562,7 @@ TEST(Agreements, ReportPropertiesRecordOfACode) {
 
 TEST(Agreements, TierPercentTexts) {
   FixtureBuilder fx;
-  fx.Agreement(2).Float('M', 29, 100.4f).Float('M', 36, 50.0f).Float('M', 43, 1234.5f);
+  fx.Agreement(2).Float('M', ag::kPct2, 100.4f).Float('M', ag::kPct3, 50.0f).Float('M', ag::kPct4, 1234.5f);
   auto s = NewSettings();
   ASSERT_TRUE(fx.Load(*s).ok);
   EXPECT_EQ(s->TierPercentText(2, 1), "100%");

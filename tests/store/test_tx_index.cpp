@@ -258,7 +258,7 @@ TEST_F(TxIndexTest, EveryIndexedPositionReadsBackAsThatWorkersRecordWhateverTheF
         int32_t pos = 0;
         ASSERT_TRUE(ReadRecordLine(*file, line, pos));
         TTransRec r;
-        ASSERT_TRUE(DecodeRecord(line, r, ctx, false, true)) << p;
+        ASSERT_TRUE(DecodeRecord(line, r, ctx, kDecodeForScan)) << p;
         EXPECT_EQ(r.Worker, w) << p;
       }
     }

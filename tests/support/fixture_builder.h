@@ -4,7 +4,7 @@
 //
 //   dz::test::FixtureBuilder fx;
 //   fx.Worker(1).Name("דוד").Card1("7").Password("1234").Status('1').Start("010113");
-//   fx.Agreement(1).Byte('M', 21, 0).Time('M', 273, 6, 0);
+//   fx.Agreement(1).Byte('M', ag::kOvertimeMode, 0).Time('M', ag::kAfterMidnightHour, 6, 0);
 //   fx.Punch({.card = "0007", .date = "05/12/13", .time = "08:00"});
 //   dz::Settings s;
 //   ASSERT_TRUE(fx.Load(s).ok);

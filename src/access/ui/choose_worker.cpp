@@ -31,9 +31,9 @@ bool IsLargeScreen() {
 
 // A font size of the settings, kept within 8..32 (the kept value replaces
 // the one in memory).
-int ClampedFontSize(Settings& settings, size_t offset) {
-  int size = std::clamp(int(settings.Int32(offset)), 8, 32);
-  WriteU32(settings.main, offset, uint32_t(size));
+int ClampedFontSize(Settings& settings, Settings::FontField field) {
+  int size = std::clamp(int(settings.FontSize(field)), 8, 32);
+  settings.SetFontSize(field, size);
   return size;
 }
 
@@ -124,8 +124,8 @@ void Tform_choose_worker::RestartIdle() {
 
 void Tform_choose_worker::ApplyFonts() {
   Settings& settings = session_.settings;
-  int size = ClampedFontSize(settings, zv::kListFont);
-  if (largeScreen_) size = ClampedFontSize(settings, zv::kLargeFont);
+  int size = ClampedFontSize(settings, Settings::FontField::List);
+  if (largeScreen_) size = ClampedFontSize(settings, Settings::FontField::Large);
   QFont font = sg_workers_params->font();
   font.setPointSize(size);
   sg_workers_params->setFont(font);

@@ -53,9 +53,9 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 
 // A font size of the settings, kept within `low`..32 (the kept value
 // replaces the one in memory).
-int ClampedFontSize(Settings& settings, size_t offset, int low) {
-  int size = std::clamp(int(settings.Int32(offset)), low, kMaxFontSize);
-  WriteU32(settings.main, offset, uint32_t(size));
+int ClampedFontSize(Settings& settings, Settings::FontField field, int low) {
+  int size = std::clamp(int(settings.FontSize(field)), low, kMaxFontSize);
+  settings.SetFontSize(field, size);
   return size;
 }
 
@@ -316,10 +316,10 @@ void Tform_browse_specific_worker::ApplyScreenFont() {
   if (screenClass_ == 3) {
     columnDelta_ = kLargeColumnDelta;
     rowDelta_ = kLargeRowDelta;
-    ApplyGridFont(ClampedFontSize(session_.settings, zv::kLargeFont, kMinLargeFontSize));
+    ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::Large, kMinLargeFontSize));
   } else {
     columnDelta_ = rowDelta_ = 0;
-    ApplyGridFont(ClampedFontSize(session_.settings, zv::kListFont, kMinFontSize));
+    ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::List, kMinFontSize));
   }
 }
 
