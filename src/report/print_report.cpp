@@ -16,6 +16,8 @@ const std::string kNoText;
 
 constexpr int kSpacerPoints = 8, kHeadingPoints = 12, kTitlesPoints = 10, kMinDayPoints = 9;
 constexpr int kFooterPoints = 10;
+// After the totals items: a blank row and the two signature lines.
+constexpr int kPrintFooterRowsAfterItems = 3;
 constexpr int kMinPrintFont = 6, kMaxPrintFont = 16, kPrintFontFallback = 9;
 
 // The first `count` characters of a UTF-8 text (a byte that starts no
@@ -215,6 +217,9 @@ PrintLook PrintCellLook(const PrintReport& report, int row, int col, bool printi
     look.points = kHeadingPoints;
     look.bold = true;
   }
+  // The values of the totals (columns 6, 3 and 0 of the item rows) read left to right.
+  const bool itemRow = row > report.footerStart && row < report.RowCount() - kPrintFooterRowsAfterItems;
+  look.leftToRight = itemRow && col % kPrintTotalsPerRow == 0;
   return look;
 }
 

@@ -238,6 +238,8 @@ TEST_F(PrintReportTest, TotalsFooterOnlyWhenAsked) {
     const int label = 7 - 3 * int(i % kPrintTotalsPerRow);
     EXPECT_EQ(footer.Text(row, label), items[i].label + ":");
     EXPECT_EQ(footer.Text(row, label - 1), items[i].value);
+    EXPECT_TRUE(PrintCellLook(footer, row, label - 1, false).leftToRight);
+    EXPECT_FALSE(PrintCellLook(footer, row, label, false).leftToRight);
     if (items[i].label == view.totals.absence.rows[0][0]) vacation = items[i].value == view.totals.absence.rows[0][1];
   }
   EXPECT_TRUE(vacation);

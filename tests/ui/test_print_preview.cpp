@@ -14,7 +14,9 @@
 
 #include "report/print_report.h"
 #include "report/ui/month_window.h"
+#include "report/ui/pdf_writer.h"
 #include "report/ui/preview_window.h"
+#include "report/ui/print_painter.h"
 #include "support/fixture_builder.h"
 #include "support/read_file.h"
 #include "ui_test.h"
@@ -250,6 +252,29 @@ class PrintPreviewTest : public QObject {
     QVERIFY(fs::exists(saved));
     QCOMPARE(QString::fromStdString(test::ReadWholeFile(saved).substr(0, 5)), QString("%PDF-"));
     QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
+  }
+
+  // The longest name the settings hold, characters no font has, bytes that
+  // are no UTF-8, a month of 36 grid rows: one A4 page, written whole.
+  void oddTextsAndTheLongestMonthPrint() {
+    PrintReport report;
+    report.gridRows = 36;
+    report.rows.assign(size_t(kPrintHeadingRows + report.gridRows), GridRow{});
+    report.merges = {{1, 3, 12, 1}, {0, 5, 15, 1}};
+    report.rows[3][1] = "שם עובד : " + std::string(30, 'W') + "  קוד עובד:65535 ת.ז:2147483647   מס. עובד בתוכנת שכר:-2147483648";
+    for (int r = kPrintHeadingRows; r < report.RowCount(); ++r) {
+      report.rows[size_t(r)].fill(" 23:59");
+      report.rows[size_t(r)][0] = "\xF0\x9F\x98\x80\xE2\x82\xAA\xFF\xFE abc";  // an emoji, the shekel sign, two stray bytes
+    }
+    const PrintLayout layout = LayOutPrintReport(report, QSizeF(2000, 2000 * 297.0 / 210.0));
+    QCOMPARE(int(layout.pages.size()), 1);
+    test::FixtureBuilder out;
+    const fs::path file = out.Dir() / "odd.pdf";
+    const PdfOutcome outcome = WritePrintReportsPdf({report}, file);
+    QVERIFY2(outcome.ok, outcome.error.c_str());
+    QCOMPARE(QString::fromStdString(test::ReadWholeFile(file).substr(0, 5)), QString("%PDF-"));
+    const QImage picture = PreviewPicture(report, 600);
+    QVERIFY(!picture.isNull());
   }
 };
 
