@@ -254,6 +254,26 @@ class PrintPreviewTest : public QObject {
     QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
   }
 
+  // The picture's width by the screen class of the report screen.
+  void pictureWidthByScreenClass() {
+    struct Case {
+      int screenClass;
+      bool narrow;
+      int width;
+    };
+    const Case cases[] = {{0, true, 750}, {0, false, 912}, {1, true, 770}, {1, false, 912}, {2, true, 962}, {2, false, 962}};
+    for (const Case& c : cases) {
+      TfrmPreviewTMS preview;
+      preview.ApplyScreenClass(c.screenClass, c.narrow, QRect());
+      QCOMPARE(preview.PictureWidth(), c.width);
+      QCOMPARE(uitest::Find<QLabel>(preview, "ImageTMSPreview")->pixmap().width(), c.width);
+    }
+    // The largest class: as wide as the window allows, less the scroll bar's room.
+    TfrmPreviewTMS large;
+    large.ApplyScreenClass(3, false, QRect());
+    QCOMPARE(large.PictureWidth(), large.width() - 30);
+  }
+
   // The longest name the settings hold, characters no font has, bytes that
   // are no UTF-8, a month of 36 grid rows: one A4 page, written whole.
   void oddTextsAndTheLongestMonthPrint() {

@@ -123,11 +123,11 @@ void TfrmPreviewTMS::ApplyScreenClass(int screenClass, bool narrow, const QRect&
     default:
       width += 380;
       height = 910;
-      pictureWidth_ = width - 30;
       break;
   }
   width = std::min(width, work.width());
   height = std::min(height, work.height());
+  if (screenClass >= 3) pictureWidth_ = width - 30;
   resize(width, height);
   QPoint at = work.topLeft();
   if (screenClass == 2) {

@@ -16,6 +16,7 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr double kMinRowHeight = 16;      // the grid's own row height
 constexpr double kRowPerFontPixel = 1.6;  // row height for a font of one pixel
 constexpr double kCellPadding = 2;
+constexpr double kFitAllowance = 0.9;
 // A report only a little longer than the page is shrunk onto it rather than
 // spread over two pages.
 constexpr double kShrinkToOnePage = 0.8;
@@ -67,7 +68,9 @@ void PaintCell(QPainter& painter, const PrintReport& report, int row, int col, c
 
   QFont font = CellFont(look);
   // A text wider than its cell is set smaller rather than cut: nothing printed is lost.
-  const double room = rect.width() - 2 * kCellPadding;
+  // The measure is of the unscaled font; hinting at the device's size may
+  // widen the text a little, hence the allowance.
+  const double room = (rect.width() - 2 * kCellPadding) * kFitAllowance;
   const double wide = QFontMetricsF(font).horizontalAdvance(text);
   if (wide > room && room > 0) font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * room / wide))));
   painter.setFont(font);
