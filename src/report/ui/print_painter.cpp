@@ -16,7 +16,7 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr double kMinRowHeight = 16;      // the grid's own row height
 constexpr double kRowPerFontPixel = 1.6;  // row height for a font of one pixel
 constexpr double kCellPadding = 2;
-constexpr double kFitAllowance = 0.9;
+constexpr double kFitAllowance = 0.95;
 // A report only a little longer than the page is shrunk onto it rather than
 // spread over two pages.
 constexpr double kShrinkToOnePage = 0.8;
