@@ -21,6 +21,19 @@ int RunWorkers(const std::filesystem::path& dataDir, Format format);
 int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string& month, const Clock& today,
              Format format);
 int RunSummary(const std::filesystem::path& dataDir, const std::string& month, const Clock& today, Format format);
+// The printed monthly report as a PDF at `out` (A4; a page, or pages, per
+// worker). `summary` prints every worker who may log in, in the chooser's
+// order; otherwise `worker` alone. Exit 2 with one line on stderr when the
+// file cannot be written (nothing is left at `out`) or the build has no PDF.
+struct PdfRequest {
+  std::filesystem::path out;
+  bool withTotals = false;
+};
+int RunMonthPdf(const std::filesystem::path& dataDir, int worker, const std::string& month, const Clock& today,
+                const PdfRequest& pdf);
+int RunSummaryPdf(const std::filesystem::path& dataDir, const std::string& month, const Clock& today,
+                  const PdfRequest& pdf);
+
 int RunDemoData(const std::filesystem::path& outDir, const Clock& today);
 
 // Month files of the demo company for the current and the two previous

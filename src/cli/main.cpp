@@ -5,6 +5,8 @@
 //   dadezu-report summary --data DIR --month MM/YYYY [--today DD/MM/YY] [--format csv|json]
 //   dadezu-report workers --data DIR [--format text|json]
 //   dadezu-report demo-data --out DIR [--today DD/MM/YY]
+//   dadezu-report month ... --format pdf --out FILE [--with-totals]
+//   dadezu-report summary ... --format pdf --out FILE [--with-totals]   (a page per worker)
 //
 // Exit status: 0 success; 2 a bad option, an unusable data directory or
 // settings files that fail to load (one line on stderr); 1 an unexpected
@@ -39,7 +41,8 @@ int Run(int argc, char** argv) {
   CLI::App app{"Attendance month reports of a DIRavov data directory, without windows.", "dadezu-report"};
   app.require_subcommand(1, 1);
 
-  std::string data, monthText, todayText, out;
+  std::string data, monthText, todayText, out, pdfOut;
+  bool withTotals = false;
   std::string monthFormat = "text", summaryFormat = "csv", workersFormat = "text";
   int worker = 0;
 
@@ -48,13 +51,17 @@ int Run(int argc, char** argv) {
   month->add_option("--worker", worker, "Worker number 1..200")->required();
   month->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
   month->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
-  month->add_option("--format", monthFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
+  month->add_option("--format", monthFormat, "text, json or pdf")->check(CLI::IsMember({"text", "json", "pdf"}));
+  month->add_option("--out", pdfOut, "The PDF file to write (--format pdf)");
+  month->add_flag("--with-totals", withTotals, "PDF: the month's totals and signature lines under the grid");
 
   CLI::App* summary = app.add_subcommand("summary", "The summary line of every worker who may log in.");
   summary->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
   summary->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
   summary->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
-  summary->add_option("--format", summaryFormat, "csv or json")->check(CLI::IsMember({"csv", "json"}));
+  summary->add_option("--format", summaryFormat, "csv, json or pdf")->check(CLI::IsMember({"csv", "json", "pdf"}));
+  summary->add_option("--out", pdfOut, "The PDF file to write (--format pdf): a page per worker");
+  summary->add_flag("--with-totals", withTotals, "PDF: the month's totals and signature lines under each grid");
 
   CLI::App* workers = app.add_subcommand("workers", "The workers table.");
   workers->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
@@ -81,10 +88,17 @@ int Run(int argc, char** argv) {
   if ((month->parsed() || summary->parsed()) && !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
     return Fail("--month must be MM/YYYY (a year 1980..2079)");
 
+  const bool pdf = (month->parsed() && monthFormat == "pdf") || (summary->parsed() && summaryFormat == "pdf");
+  if (pdf && pdfOut.empty()) return Fail("--format pdf needs --out FILE");
+  if (!pdf && (!pdfOut.empty() || withTotals)) return Fail("--out and --with-totals go with --format pdf");
+  const dz::cli::PdfRequest pdfRequest{pdfOut, withTotals};
+
   if (month->parsed()) {
     if (worker < 1 || worker > dz::kMaxWorkers) return Fail("--worker must be a worker number 1..200");
+    if (pdf) return dz::cli::RunMonthPdf(data, worker, monthText, *clock, pdfRequest);
     return dz::cli::RunMonth(data, worker, monthText, *clock, FormatOf(monthFormat));
   }
+  if (summary->parsed() && pdf) return dz::cli::RunSummaryPdf(data, monthText, *clock, pdfRequest);
   if (summary->parsed()) return dz::cli::RunSummary(data, monthText, *clock, FormatOf(summaryFormat));
   if (workers->parsed()) return dz::cli::RunWorkers(data, FormatOf(workersFormat));
   if (demo->parsed()) return dz::cli::RunDemoData(out, *clock);

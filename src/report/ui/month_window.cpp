@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "report/ui/month_painter.h"
+#include "report/ui/preview_window.h"
 #include "store/bytes.h"
 #include "store/tx_index.h"
 #include "widgets/message_dialogs.h"
@@ -234,6 +235,8 @@ void Tform_browse_specific_worker::CreateControls() {
   connect(SpinEditYear, &QSpinBox::valueChanged, this, Guarded([this] { SpinEditYearChange(); }));
   connect(AutoRefreshTimer, &QTimer::timeout, this, Guarded([this] { AutoRefreshTimerTimer(); }));
   connect(btnExit1, &QPushButton::clicked, this, &Tform_browse_specific_worker::btnExit1Click);
+  connect(btn_print_specific_worker, &QPushButton::clicked, this,
+          Guarded([this] { btn_print_specific_workerClick(); }));
 }
 
 void Tform_browse_specific_worker::WatchChildren() {
@@ -618,6 +621,14 @@ void Tform_browse_specific_worker::AutoRefreshTimerTimer() {
   sg_file_list->setFocus();
   files.Remove(marker);
   AutoRefreshTimer->start();
+}
+
+// ---- printing ----
+
+void Tform_browse_specific_worker::btn_print_specific_workerClick() {
+  AutoRefreshTimer->stop();
+  PrintMonthReport(*this, session_, session_.ChosenMonth, session_.ChosenYear);
+  RearmAutoRefresh();
 }
 
 // ---- leaving, activation, inactivity ----

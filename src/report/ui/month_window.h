@@ -135,6 +135,7 @@ class Tform_browse_specific_worker : public QWidget {
   void cb_month_fromChange();
   void SpinEditYearChange();
   void AutoRefreshTimerTimer();
+  void btn_print_specific_workerClick();
   void btnExit1Click();
 
  protected:
