@@ -105,13 +105,16 @@ struct EditResult {
 struct EditContext {
   Session& session;
   Dialogs& dialogs;
-  // The grid as the screen shows it now (texts and day-row map). The reload
-  // replaces it, so this refers to the grid that the reload refreshes.
-  const ReportGrid& grid;
+  // The month as the screen shows it now (grid texts, day-row map, whether
+  // it has day errors, the correction fields). The reload replaces it, so
+  // this refers to the view that the reload refreshes.
+  const MonthView& view;
   // The month road after a write: ShowWorkerMonth with these options and,
   // in a window, the repaint that keeps the grid position (row, column, top
-  // row). It must refresh `grid`.
+  // row). It must refresh `view`.
   std::function<void(const ShowOptions&)> reload;
+
+  const ReportGrid& grid() const { return view.grid; }
 };
 
 // A month shown without a window (dadezu-report edit, tests, benchmarks):
