@@ -48,6 +48,33 @@ DayStatus LoadDayStatus(const Session& s, std::string_view date, int day) {
   return status;
 }
 
+EditResult OpenDayStatus(EditContext& ctx, const GridCursor& cursor, DayStatus& status) {
+  EditResult result;
+  status = DayStatus{};
+  Session& s = ctx.session;
+  if (!MayUpdate(s)) {
+    Silent(result, kViewOnlyReason);
+    return result;
+  }
+  int day = DayOfGridRow(s, ctx.grid(), cursor.row);
+  if (day == 0) {
+    Silent(result, kNotATimeCellReason, EditOutcome::Unchanged);
+    return result;
+  }
+  // The frame bit is never set from a record, so a punch typed or changed by
+  // hand (its manual flag) opens the editor as well.
+  if (IsTimeColumn(cursor.column)) {
+    const TPunchSlot& slot = s.month.days.at(day).hatamot.at(cursor.column - 1);
+    if (!slot.IsEmpty() && ((slot.frameFlags & 0x01) || slot.manual)) {
+      status = LoadDayStatus(s, s.month.dayDate.at(day), day);
+      Silent(result, "", EditOutcome::Unchanged);
+      return result;
+    }
+  }
+  Tell(ctx, result, kChooseUpdatedCellMessage);
+  return result;
+}
+
 CellInformation DescribeCell(const Session& s, const ReportGrid& grid, const DayStatus& status, int row, int column) {
   CellInformation info;
   if (!IsTimeColumn(column) || row <= 0 || row >= grid.RowCount()) return info;

@@ -40,6 +40,13 @@ struct CellInformation {
   std::string correctedTime;   // lblShaa
 };
 
+// F6 on the grid's current cell: for a time cell of a day row whose punch was
+// entered or changed by hand (the slot's frame bit 0x01 or its manual flag),
+// `status` becomes the day's status, loaded and opened; on another cell of a
+// day row "חובה לבחור תא שעודכן\r\nכדי לכתוב הערה ליום" is shown. A
+// worker who may only view his month opens nothing.
+EditResult OpenDayStatus(EditContext& ctx, const GridCursor& cursor, DayStatus& status);
+
 // Loads the day's status from the month model. Nothing (`opened` false)
 // unless `date` has 8 characters and `day` is a day of the model.
 DayStatus LoadDayStatus(const Session& s, std::string_view date, int day);

@@ -169,6 +169,26 @@ TEST_F(DayStatusTest, BlankFixedStandardDoesNotZeroTheDay) {
   EXPECT_EQ(LoadDayStatus(*s, "02/04/13", 2).fixedStandard, "");
 }
 
+TEST_F(DayStatusTest, F6OpensOnAPunchEnteredByHand) {
+  fx.Punch(P('B', "02/04/13", "08:00"));
+  PunchFields clockPunch = P('E', "02/04/13", "16:00");
+  clockPunch.manual = false;
+  fx.Punch(clockPunch);
+  EditContext& ctx = Open();
+  int row = GridRowOfDate(month->View().grid, "02/04/13");
+  DayStatus st;
+  OpenDayStatus(ctx, {row, 2, 1}, st);
+  EXPECT_TRUE(st.opened);
+  EXPECT_EQ(st.date, "02/04/13");
+  EXPECT_EQ(st.day, 2);
+  EXPECT_TRUE(dialogs.shown.empty());
+  for (int column : {3, 4, 8}) {
+    OpenDayStatus(ctx, {row, column, 1}, st);
+    EXPECT_FALSE(st.opened) << column;
+    EXPECT_EQ(dialogs.LastText(), "חובה לבחור תא שעודכן\r\nכדי לכתוב הערה ליום") << column;
+  }
+}
+
 TEST_F(DayStatusTest, CardZeroWritesNoStatus) {
   fx.Worker(1).Card1("0");
   EditContext& ctx = Open();
