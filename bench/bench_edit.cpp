@@ -76,8 +76,14 @@ EditData& Large() {
   static std::unique_ptr<EditData> d = [] {
     auto e = std::make_unique<EditData>();
     for (int n = 1; n <= 200; ++n)
-      e->fb.Worker(n).Active().Name("עובד " + std::to_string(n)).Card1(CardOf(n)).Password("1").Start("010113")
-          .UpdateRights(1).Agreement(1);
+      e->fb.Worker(n)
+          .Active()
+          .Name("עובד " + std::to_string(n))
+          .Card1(CardOf(n))
+          .Password("1")
+          .Start("010113")
+          .UpdateRights(1)
+          .Agreement(1);
     e->fb.WriteSettings();
     std::mt19937 random(42);
     std::string bytes;
@@ -88,11 +94,11 @@ EditData& Large() {
       std::snprintf(date, sizeof date, "%02d/12/13", day);
       if (dz::WeekdayOf(date) >= 6 || day == 16) continue;
       for (int pair = 0; pair < 3; ++pair) {
-        bytes += dz::test::PunchLine({.kind = 'B', .card = CardOf(17), .date = date, .time = Time(420 + 180 * pair),
-                                      .manual = true});
+        bytes += dz::test::PunchLine(
+            {.kind = 'B', .card = CardOf(17), .date = date, .time = Time(420 + 180 * pair), .manual = true});
         bytes += "\r\n";
-        bytes += dz::test::PunchLine({.kind = 'E', .card = CardOf(17), .date = date,
-                                      .time = Time(420 + 180 * pair + 150), .manual = true});
+        bytes += dz::test::PunchLine(
+            {.kind = 'E', .card = CardOf(17), .date = date, .time = Time(420 + 180 * pair + 150), .manual = true});
         bytes += "\r\n";
         written += 2;
       }
@@ -102,8 +108,8 @@ EditData& Large() {
       if (other >= 17) ++other;
       char date[16];
       std::snprintf(date, sizeof date, "%02d/12/13", 1 + int(random() % 31));
-      bytes += dz::test::PunchLine({.kind = (written & 1) ? 'E' : 'B', .card = CardOf(other), .date = date,
-                                    .time = Time(int(random() % 1440))});
+      bytes += dz::test::PunchLine(
+          {.kind = (written & 1) ? 'E' : 'B', .card = CardOf(other), .date = date, .time = Time(int(random() % 1440))});
       bytes += "\r\n";
     }
     e->fb.AppendBytes("01/12/13", bytes);

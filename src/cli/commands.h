@@ -2,8 +2,8 @@
 // calls these; each returns the process exit status.
 #pragma once
 
-#include <filesystem>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,13 +25,13 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
 int RunSummary(const std::filesystem::path& dataDir, const std::string& month, const Clock& today, Format format);
 // The action of `edit` and its options as given.
 struct EditArguments {
-  std::string action;  // add, withdraw, swap, report, remark, corrections
-  std::string date;    // DD/MM/YYYY
-  int slot = 0;        // 1..6; 0 when not given
-  std::string time;    // HH:MM
-  int shiftDate = 1;   // the answer to the after-midnight question
-  int code = 0;        // report code
-  std::string text;    // the remark
+  std::string action;                             // add, withdraw, swap, report, remark, corrections
+  std::string date;                               // DD/MM/YYYY
+  int slot = 0;                                   // 1..6; 0 when not given
+  std::string time;                               // HH:MM
+  int shiftDate = 1;                              // the answer to the after-midnight question
+  int code = 0;                                   // report code
+  std::string text;                               // the remark
   std::array<std::optional<std::string>, 5> fix;  // 100 %, 125 %, 150 %, 200 %, deficit (HHH:MM)
 };
 // Exit 0 written, 3 refused or unchanged, 2 bad options or data.

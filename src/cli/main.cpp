@@ -126,7 +126,8 @@ int Run(int argc, char** argv) {
     clock = std::make_unique<dz::FixedClock>(date);
   }
   int chosenMonth = 0, chosenYear = 0;
-  if ((month->parsed() || summary->parsed() || edit->parsed()) && !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
+  if ((month->parsed() || summary->parsed() || edit->parsed()) &&
+      !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
     return Fail("--month must be MM/YYYY (a year 1980..2079)");
 
   if (month->parsed()) {

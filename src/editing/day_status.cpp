@@ -24,8 +24,8 @@ constexpr size_t kClockNameCapacity = 16;
 std::string ClockName(const Settings& settings, int clock) {
   if (clock < 1 || clock > 15) return "";
   try {
-    return Trim(FromStored(ReadLpString(settings.main, zv::kClockNames + kClockNameStride * size_t(clock - 1),
-                                        kClockNameCapacity)));
+    return Trim(FromStored(
+        ReadLpString(settings.main, zv::kClockNames + kClockNameStride * size_t(clock - 1), kClockNameCapacity)));
   } catch (const std::exception&) {
     return "";
   }
@@ -174,9 +174,8 @@ EditResult SaveDayStatus(EditContext& ctx, const DayStatus& status) {
     m.typeOverride.at(status.day) = code;
   }
   WriterTarget target = TargetOf(s);
-  Record(ctx, result, Guarded([&] {
-           return WriteDayStatus(target, status.date, stored, status.options, code, fixed, position);
-         }));
+  Record(ctx, result,
+         Guarded([&] { return WriteDayStatus(target, status.date, stored, status.options, code, fixed, position); }));
   editing::Reload(ctx, result, {});
   return result;
 }

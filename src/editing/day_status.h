@@ -33,11 +33,11 @@ struct DayStatus {
 
 // What the information labels show about the grid's current cell.
 struct CellInformation {
-  bool typedByHand = false;    // lblYadani
-  bool fromClock = false;      // lblMiShaon
-  std::string clockText;       // lblZazavNumber: clock name, a blank and the number; "" when none
-  bool corrected = false;      // lblCaptionTikunAutomati and lblShaa
-  std::string correctedTime;   // lblShaa
+  bool typedByHand = false;   // lblYadani
+  bool fromClock = false;     // lblMiShaon
+  std::string clockText;      // lblZazavNumber: clock name, a blank and the number; "" when none
+  bool corrected = false;     // lblCaptionTikunAutomati and lblShaa
+  std::string correctedTime;  // lblShaa
 };
 
 // F6 on the grid's current cell: for a time cell of a day row whose punch was

@@ -62,8 +62,8 @@ class CliEditTest : public ::testing::Test {
   }
   // `edit` for worker `worker`, April 2013, then the action and its options.
   RunResult Edit(std::vector<std::string> action, int worker = 1, const char* format = "text") {
-    std::vector<std::string> args{"edit",      "--data",  fx.Dir().string(), "--worker", std::to_string(worker),
-                                  "--month",   "04/2013", "--today",         "15/05/13", "--format",
+    std::vector<std::string> args{"edit",    "--data",  fx.Dir().string(), "--worker", std::to_string(worker),
+                                  "--month", "04/2013", "--today",         "15/05/13", "--format",
                                   format};
     args.insert(args.end(), action.begin(), action.end());
     const char* bin = std::getenv("DZ_TEST_BIN");
@@ -107,9 +107,9 @@ struct EditCase {
   std::vector<std::string> action;
   int worker;
   int status;
-  const char* err;        // the one stderr line (without the line end); "" for none
-  int recordsAdded;       // -1: the file must be unchanged
-  const char* changed;    // a record of the file after the edit (any position), "" for no check
+  const char* err;      // the one stderr line (without the line end); "" for none
+  int recordsAdded;     // -1: the file must be unchanged
+  const char* changed;  // a record of the file after the edit (any position), "" for no check
 };
 
 class CliEditCases : public CliEditTest, public ::testing::WithParamInterface<EditCase> {};
@@ -138,34 +138,93 @@ TEST_P(CliEditCases, ExitStatusMessageAndFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliEditCases,
     ::testing::Values(
-        EditCase{"AddIntoAFullCell", {"add", "--date", "02/04/2013", "--slot", "1", "--time", "09:00"}, 1, 3,
-                 "the cell is not empty", -1, ""},
-        EditCase{"AddAfterMidnightNextDate", {"add", "--date", "02/04/2013", "--slot", "4", "--time", "02:00"}, 1,
-                 0, "", 1, "0100000070000103-04-130110200E"},
+        EditCase{"AddIntoAFullCell",
+                 {"add", "--date", "02/04/2013", "--slot", "1", "--time", "09:00"},
+                 1,
+                 3,
+                 "the cell is not empty",
+                 -1,
+                 ""},
+        EditCase{"AddAfterMidnightNextDate",
+                 {"add", "--date", "02/04/2013", "--slot", "4", "--time", "02:00"},
+                 1,
+                 0,
+                 "",
+                 1,
+                 "0100000070000103-04-130110200E"},
         EditCase{"AddAfterMidnightDoNotChange",
                  {"add", "--date", "02/04/2013", "--slot", "4", "--time", "02:00", "--shift-date", "2"},
-                 1, 3, "the question was answered: do not change", -1, ""},
-        EditCase{"Withdraw", {"withdraw", "--date", "02/04/2013", "--slot", "1"}, 1, 0, "", 0,
+                 1,
+                 3,
+                 "the question was answered: do not change",
+                 -1,
+                 ""},
+        EditCase{"Withdraw",
+                 {"withdraw", "--date", "02/04/2013", "--slot", "1"},
+                 1,
+                 0,
+                 "",
+                 0,
                  "0100000070000102-04-130110800D"},
-        EditCase{"WithdrawAPunchReadByAClock", {"withdraw", "--date", "03/04/2013", "--slot", "1"}, 1, 3,
-                 "the punch was not entered on this workstation", -1, ""},
-        EditCase{"WithdrawAnEmptyCell", {"withdraw", "--date", "05/04/2013", "--slot", "1"}, 1, 3,
-                 "the cell holds no punch", -1, ""},
-        EditCase{"Swap", {"swap", "--date", "02/04/2013", "--slot", "2"}, 1, 0, "", 0,
-                 "0100000070000102-04-130111600B"},
-        EditCase{"ViewOnlyWorkerSwap", {"swap", "--date", "02/04/2013", "--slot", "1"}, 2, 3,
-                 "the worker may only view his month", -1, ""},
-        EditCase{"ReportWithStatus", {"report", "--date", "05/04/2013", "--code", "3"}, 1, 0, "", 2,
+        EditCase{"WithdrawAPunchReadByAClock",
+                 {"withdraw", "--date", "03/04/2013", "--slot", "1"},
+                 1,
+                 3,
+                 "the punch was not entered on this workstation",
+                 -1,
+                 ""},
+        EditCase{"WithdrawAnEmptyCell",
+                 {"withdraw", "--date", "05/04/2013", "--slot", "1"},
+                 1,
+                 3,
+                 "the cell holds no punch",
+                 -1,
+                 ""},
+        EditCase{
+            "Swap", {"swap", "--date", "02/04/2013", "--slot", "2"}, 1, 0, "", 0, "0100000070000102-04-130111600B"},
+        EditCase{"ViewOnlyWorkerSwap",
+                 {"swap", "--date", "02/04/2013", "--slot", "1"},
+                 2,
+                 3,
+                 "the worker may only view his month",
+                 -1,
+                 ""},
+        EditCase{"ReportWithStatus",
+                 {"report", "--date", "05/04/2013", "--code", "3"},
+                 1,
+                 0,
+                 "",
+                 2,
                  "0100000070000105-04-130118803B"},
-        EditCase{"ReportOnAFullCell", {"report", "--date", "02/04/2013", "--code", "3", "--slot", "1"}, 1, 3,
-                 "ניתן להגדיר דיווח לתא ריק בלבד", -1, ""},
-        EditCase{"Report65", {"report", "--date", "05/04/2013", "--code", "65", "--slot", "3"}, 1, 0, "", 2,
+        EditCase{"ReportOnAFullCell",
+                 {"report", "--date", "02/04/2013", "--code", "3", "--slot", "1"},
+                 1,
+                 3,
+                 "ניתן להגדיר דיווח לתא ריק בלבד",
+                 -1,
+                 ""},
+        EditCase{"Report65",
+                 {"report", "--date", "05/04/2013", "--code", "65", "--slot", "3"},
+                 1,
+                 0,
+                 "",
+                 2,
                  "0100000070000105-04-130118865B"},
         EditCase{"Remark", {"remark", "--date", "05/04/2013", "--text", "abc"}, 1, 0, "", 1, ""},
-        EditCase{"RemarkOutsideTheCodePage", {"remark", "--date", "05/04/2013", "--text", "a☺"}, 1, 3,
-                 "ההערה מכילה תו שלא ניתן לשמור", -1, ""},
-        EditCase{"CorrectionsWithoutOneInForce", {"corrections", "--fix125", "007:30"}, 1, 3,
-                 "no correction is in force for the month: the correction fields are hidden", -1, ""},
+        EditCase{"RemarkOutsideTheCodePage",
+                 {"remark", "--date", "05/04/2013", "--text", "a☺"},
+                 1,
+                 3,
+                 "ההערה מכילה תו שלא ניתן לשמור",
+                 -1,
+                 ""},
+        EditCase{"CorrectionsWithoutOneInForce",
+                 {"corrections", "--fix125", "007:30"},
+                 1,
+                 3,
+                 "no correction is in force for the month: the correction fields are hidden",
+                 -1,
+                 ""},
         EditCase{"DateOutsideThePeriod", {"withdraw", "--date", "02/05/2013", "--slot", "1"}, 1, 2, "", -1, ""},
         EditCase{"NotADate", {"withdraw", "--date", "31/04/2013", "--slot", "1"}, 1, 2, "", -1, ""},
         EditCase{"SlotSeven", {"withdraw", "--date", "02/04/2013", "--slot", "7"}, 1, 2, "", -1, ""},
@@ -182,7 +241,17 @@ TEST_F(CliEditTest, CorrectionsKeepTheFieldsNotGiven) {
   RunResult r = Edit({"corrections", "--fix125", "007:30"}, 1, "json");
   ASSERT_EQ(r.status, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["writes"][0]["record"], "1" "0258" "0007" "01C2" "001E" "0000" "0000" "04" "01" "F");
+  EXPECT_EQ(j["writes"][0]["record"],
+            "1"
+            "0258"
+            "0007"
+            "01C2"
+            "001E"
+            "0000"
+            "0000"
+            "04"
+            "01"
+            "F");
   EXPECT_EQ(j["month"]["month"]["corrections"]["fix125"], 450);
   RunResult tooMany = Edit({"corrections", "--deficit", "256:00"});
   EXPECT_EQ(tooMany.status, 3);

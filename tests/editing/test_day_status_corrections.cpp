@@ -36,9 +36,7 @@ std::string RemarkOf(const std::string& s) {
 
 class DayStatusTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fx.Worker(1).Active().Name("דוד").Card1("7").Password("1").Start("010113").UpdateRights(1);
-  }
+  void SetUp() override { fx.Worker(1).Active().Name("דוד").Card1("7").Password("1").Start("010113").UpdateRights(1); }
   PunchFields P(char kind, std::string date, std::string time) {
     PunchFields p;
     p.kind = kind, p.card = "0007", p.date = std::move(date), p.time = std::move(time), p.manual = true;
@@ -72,8 +70,8 @@ class DayStatusTest : public ::testing::Test {
 
 struct RemarkCase {
   const char* name;
-  const char* typed;     // UTF-8
-  const char* stored;    // the 12 stored characters as UTF-8, nullptr: refused
+  const char* typed;   // UTF-8
+  const char* stored;  // the 12 stored characters as UTF-8, nullptr: refused
 };
 
 class RemarkTest : public DayStatusTest, public ::testing::WithParamInterface<RemarkCase> {};
@@ -95,19 +93,18 @@ TEST_P(RemarkTest, RemarkTextIsStoredOrRefused) {
   EXPECT_EQ(r.writes[0].record, FromStored(after[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemarkTest,
-    ::testing::Values(RemarkCase{"Hebrew", "חופש מוקדם", "חופש מוקדם  "},
-                      RemarkCase{"CutToTwelve", "abcdefghijklmno", "abcdefghijkl"},
-                      RemarkCase{"HebrewCutToTwelve", "אבגדהוזחטיכלמנס", "אבגדהוזחטיכל"},
-                      RemarkCase{"LatinDigitsPunctuation", "Dr. 8:30, ok!", "Dr. 8:30, ok"},
-                      RemarkCase{"Empty", "", "            "},
-                      RemarkCase{"OutsideTheCodePage", "שלום ☺", nullptr},
-                      RemarkCase{"LineBreak", "a\r\nb", nullptr},
-                      RemarkCase{"NotUtf8", "\xff\xfe", nullptr},
-                      // Past the twelfth character nothing is stored, so nothing is checked.
-                      RemarkCase{"OddCharacterPastTwelve", "abcdefghijkl☺", "abcdefghijkl"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemarkTest,
+                         ::testing::Values(RemarkCase{"Hebrew", "חופש מוקדם", "חופש מוקדם  "},
+                                           RemarkCase{"CutToTwelve", "abcdefghijklmno", "abcdefghijkl"},
+                                           RemarkCase{"HebrewCutToTwelve", "אבגדהוזחטיכלמנס", "אבגדהוזחטיכל"},
+                                           RemarkCase{"LatinDigitsPunctuation", "Dr. 8:30, ok!", "Dr. 8:30, ok"},
+                                           RemarkCase{"Empty", "", "            "},
+                                           RemarkCase{"OutsideTheCodePage", "שלום ☺", nullptr},
+                                           RemarkCase{"LineBreak", "a\r\nb", nullptr},
+                                           RemarkCase{"NotUtf8", "\xff\xfe", nullptr},
+                                           // Past the twelfth character nothing is stored, so nothing is checked.
+                                           RemarkCase{"OddCharacterPastTwelve", "abcdefghijkl☺", "abcdefghijkl"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DayStatusTest, SecondSaveOverwritesTheSameRecord) {
   EditContext& ctx = Open();
@@ -122,10 +119,10 @@ TEST_F(DayStatusTest, SecondSaveOverwritesTheSameRecord) {
 
 struct CarryCase {
   const char* name;
-  int minutes;          // the time digits of the S record; -1: three blanks
+  int minutes;  // the time digits of the S record; -1: three blanks
   int options;
   int statusCode;
-  const char* digits;   // positions 2, 17, 20 after the save
+  const char* digits;  // positions 2, 17, 20 after the save
 };
 
 class CarryTest : public DayStatusTest, public ::testing::WithParamInterface<CarryCase> {};
@@ -201,8 +198,14 @@ TEST_F(DayStatusTest, CardZeroWritesNoStatus) {
 TEST_F(DayStatusTest, HelpersOfTheEditor) {
   EXPECT_EQ(DayStatusCaption("02/12/13"), "02/12/13 יום שני");
   EXPECT_EQ(TrimRemark("  abc  "), "abc");
-  for (auto [in, out] : {std::pair{"08:00", "08:00"}, {" 08:00 ", "08:00"}, {"24:00", ""}, {"23:60", ""},
-                         {"8:00", ""}, {"08-00", ""}, {"", ""}, {"ab:cd", ""}})
+  for (auto [in, out] : {std::pair{"08:00", "08:00"},
+                         {" 08:00 ", "08:00"},
+                         {"24:00", ""},
+                         {"23:60", ""},
+                         {"8:00", ""},
+                         {"08-00", ""},
+                         {"", ""},
+                         {"ab:cd", ""}})
     EXPECT_EQ(CheckFixedStandard(in), out) << in;
   EXPECT_FALSE(LoadDayStatus(Session{}, "2/4/13", 2).opened);
 }
@@ -247,7 +250,17 @@ TEST_F(CorrectionsTest, ChangedFieldOverwritesTheRecordAndTheMonthShowsIt) {
   ASSERT_TRUE(r.Written()) << r.message;
   auto after = File();
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0], "1" "0258" "0007" "01C2" "0000" "0000" "0000" "04" "01" "F");
+  EXPECT_EQ(after[0],
+            "1"
+            "0258"
+            "0007"
+            "01C2"
+            "0000"
+            "0000"
+            "0000"
+            "04"
+            "01"
+            "F");
   EXPECT_EQ(s->month.fix125, 450);
   EXPECT_EQ(month->View().totals.corrections.fix125, "007:30");
   // Leaving a field unchanged still rewrites the same record.
@@ -262,10 +275,10 @@ struct FieldCase {
 };
 
 TEST_F(CorrectionsTest, FieldTexts) {
-  for (const FieldCase& c : {FieldCase{"007:30", false, 450}, FieldCase{"255:59", false, 15359},
-                             FieldCase{"256:00", false, -1}, FieldCase{"000:256", false, -1},
-                             FieldCase{"-012:00", true, 720}, FieldCase{"-256:00", true, -1},
-                             FieldCase{"0_7:3_", false, 7 * 60 + 3}, FieldCase{"", false, 0}}) {
+  for (const FieldCase& c :
+       {FieldCase{"007:30", false, 450}, FieldCase{"255:59", false, 15359}, FieldCase{"256:00", false, -1},
+        FieldCase{"000:256", false, -1}, FieldCase{"-012:00", true, 720}, FieldCase{"-256:00", true, -1},
+        FieldCase{"0_7:3_", false, 7 * 60 + 3}, FieldCase{"", false, 0}}) {
     int minutes = -1;
     bool ok = CorrectionFieldMinutes(c.text, c.deficit, minutes);
     EXPECT_EQ(ok ? minutes : -1, c.minutes) << c.text;
