@@ -20,6 +20,20 @@ class Dialogs {
   virtual void ShowTimed(const std::string& line1, const std::string& line2, int milliseconds) = 0;
   // The system beep that goes with some refusals.
   virtual void Beep() {}
+  // The shift-date question of a time at or before the after-midnight
+  // limit pasted into an exit cell (frmAskMishmarot): 0 records it on
+  // `date` (the morning of that day), 1 on `otherDate` (the night of the day
+  // before, after midnight; preselected), 2 writes nothing. Texts of the
+  // three choices: ShiftDateChoices (editing/cell_edit.h). Without a window
+  // the question is left unanswered: 2.
+  virtual int AskShiftDate(const std::string& date, const std::string& otherDate, const std::string& time) {
+    (void)date, (void)otherDate, (void)time;
+    return 2;
+  }
+  // The absence report chooser (frmChooseReport): the chosen report code
+  // 1..71, or 0 when the user left without a choice. Its list: the codes of
+  // kChooserOrder (editing/absence_reports.h). Without a window: 0.
+  virtual int ChooseReport() { return 0; }
 };
 
 }  // namespace dz

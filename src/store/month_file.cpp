@@ -371,11 +371,17 @@ void DecodeStatusFields(const char* p, TTransRec& rec) {
   SetText(rec.StatusText, text, 12);
   rec.StatusFlags = uint8_t(HexField(p + 12, 2));
   SetText(rec.ZazavNo, "01", 2);
-  int minutes = HexDigitOrZero(static_cast<unsigned char>(p[1])) * 256 +
-                HexDigitOrZero(static_cast<unsigned char>(p[16])) * 16 +
-                HexDigitOrZero(static_cast<unsigned char>(p[19]));
-  if (minutes > 1440) minutes = 0;
-  SetMinutesText(rec.StatusTime, minutes);
+  if (p[1] == ' ' && p[16] == ' ' && p[19] == ' ') {
+    // Three blank time digits: the day has no fixed standard (not 00:00, which
+    // with the fixed-standard option would make the day's standard 0).
+    rec.StatusTime.clear();
+  } else {
+    int minutes = HexDigitOrZero(static_cast<unsigned char>(p[1])) * 256 +
+                  HexDigitOrZero(static_cast<unsigned char>(p[16])) * 16 +
+                  HexDigitOrZero(static_cast<unsigned char>(p[19]));
+    if (minutes > 1440) minutes = 0;
+    SetMinutesText(rec.StatusTime, minutes);
+  }
   int code = int(static_cast<unsigned char>(p[0])) - '0';
   rec.StatusCode = uint8_t(code < 0 || code > 12 ? 0 : code);
 }

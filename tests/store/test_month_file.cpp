@@ -241,7 +241,7 @@ TEST_F(MonthFileTest, DecodeAcceptsAndRejectsEveryKindByItsRules) {
        true,
        [](const TTransRec& r) {
          EXPECT_EQ(r.StatusCode, 0);
-         EXPECT_EQ(r.StatusTime, "00:00");
+         EXPECT_EQ(r.StatusTime, "");  // blank time digits: no fixed standard
        }},
       {"status code 12", Rec({"<", " ", "   ", "0042", "   ", "00", "05", " ", "12", " ", "13", "   ", "   ", "N", "S"}),
        false, true, true, [](const TTransRec& r) { EXPECT_EQ(r.StatusCode, 12); }},

@@ -33,6 +33,23 @@ class RecordingDialogs : public Dialogs {
     shown.push_back({Kind::Timed, line1, line2, milliseconds});
   }
   void Beep() override { ++beeps; }
+  // The shift-date question: answers from `shiftAnswers` (2, "do not
+  // change", when it is empty); the question's arguments are kept.
+  int AskShiftDate(const std::string& date, const std::string& otherDate, const std::string& time) override {
+    shiftQuestions.push_back({date, otherDate, time});
+    if (shiftAnswers.empty()) return 2;
+    int a = shiftAnswers.front();
+    shiftAnswers.pop_front();
+    return a;
+  }
+  // The report chooser: codes from `reportChoices` (0, no choice, when empty).
+  int ChooseReport() override {
+    ++reportChooserOpened;
+    if (reportChoices.empty()) return 0;
+    int c = reportChoices.front();
+    reportChoices.pop_front();
+    return c;
+  }
 
   // The texts of the messages shown so far, in order.
   std::vector<std::string> Texts() const {
@@ -46,6 +63,13 @@ class RecordingDialogs : public Dialogs {
   std::vector<Shown> shown;
   std::deque<bool> answers;
   int beeps = 0;
+  struct ShiftQuestion {
+    std::string date, otherDate, time;
+  };
+  std::vector<ShiftQuestion> shiftQuestions;
+  std::deque<int> shiftAnswers;
+  std::deque<int> reportChoices;
+  int reportChooserOpened = 0;
 };
 
 }  // namespace dz
