@@ -33,6 +33,14 @@ std::string ClockName(const Settings& settings, int clock) {
 
 }  // namespace
 
+RemarkCell RemarkCellOf(const Session& s, const ReportGrid& grid, int row, int column) {
+  int day = DayOfGridRow(s, grid, row);
+  if (day == 0) return RemarkCell::NotADay;
+  if (!IsTimeColumn(column)) return RemarkCell::NotUpdated;
+  const TPunchSlot& slot = s.month.days.at(day).hatamot.at(column - 1);
+  return (slot.kind != 'N' && ((slot.frameFlags & 0x01) || slot.manual)) ? RemarkCell::Updated : RemarkCell::NotUpdated;
+}
+
 DayStatus LoadDayStatus(const Session& s, std::string_view date, int day) {
   DayStatus status;
   if (date.size() != 8 || day < 1 || day > kMaxDays) return status;

@@ -40,6 +40,16 @@ struct CellInformation {
   std::string correctedTime;   // lblShaa
 };
 
+// What F6 finds on the grid's current cell: no day row (nothing happens), a
+// time cell whose punch was entered or changed here (the editor opens for
+// its day), or any other cell of a day row (the worker is told to choose an
+// updated cell). A punch counts as entered here when its slot carries the
+// frame bit 0x01 or the manual flag: no record sets the frame bit, so the
+// manual flag that every punch this workstation writes carries is what
+// makes the editor reachable.
+enum class RemarkCell { NotADay, Updated, NotUpdated };
+RemarkCell RemarkCellOf(const Session& s, const ReportGrid& grid, int row, int column);
+
 // Loads the day's status from the month model. Nothing (`opened` false)
 // unless `date` has 8 characters and `day` is a day of the model.
 DayStatus LoadDayStatus(const Session& s, std::string_view date, int day);

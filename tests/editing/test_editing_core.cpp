@@ -455,5 +455,18 @@ TEST_F(EditingCoreTest, ViewOnlyWorkerReportsNothing) {
   EXPECT_TRUE(File().empty());
 }
 
+TEST_F(EditingCoreTest, RemarkEditorOpensOnAPunchEnteredHere) {
+  fx.Punch(P('B', kApril, "08:00"));                 // entered on this workstation
+  fx.Punch(P('E', kApril, "16:00", false, 0));       // read from a clock
+  Open();
+  const int row = Row(kApril);
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 2), RemarkCell::Updated);
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 3), RemarkCell::NotUpdated);
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 4), RemarkCell::NotUpdated);  // empty cell
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 8), RemarkCell::NotUpdated);
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), Row(""), 2), RemarkCell::NotADay);  // separator row
+  EXPECT_EQ(RemarkCellOf(*s, Grid(), 0, 2), RemarkCell::NotADay);
+}
+
 }  // namespace
 }  // namespace dz
