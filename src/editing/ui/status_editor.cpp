@@ -187,10 +187,14 @@ void TFormStatus::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Entering the remark field trims it.
+void TFormStatus::EditStatusEnter() {
+  const QString trimmed = Q(TrimRemark(EditStatus->text().toStdString()));
+  if (trimmed != EditStatus->text()) EditStatus->setText(trimmed);
+}
+
 bool TFormStatus::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EditStatus && (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter))
-    EditStatus->setText(Q(TrimRemark(EditStatus->text().toStdString())));
+    EditStatusEnter();
   return QWidget::eventFilter(watched, event);
 }
 

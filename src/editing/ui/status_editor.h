@@ -36,6 +36,8 @@ class TFormStatus : public QWidget {
   // The status as the editor would save it now.
   DayStatus Read() const;
   const DayStatus& Loaded() const { return status_; }
+  // Entering the remark field (the focus or the mouse): its text is trimmed.
+  void EditStatusEnter();
 
   // Run by the save button (and Enter and Escape) with the status to save;
   // the report screen writes it and reloads the month. The editor hides

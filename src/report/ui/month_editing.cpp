@@ -158,7 +158,9 @@ void MonthEditing::OpenRemarkEditor() {
   FormStatus->show();
   FormStatus->raise();
   FormStatus->activateWindow();
+  // The focus goes into the remark field: entering it trims the remark.
   FormStatus->EditStatus->setFocus();
+  FormStatus->EditStatusEnter();
 }
 
 void MonthEditing::SaveDayStatus(const DayStatus& status) {
