@@ -168,6 +168,8 @@ void MonthEditing::SaveDayStatus(const DayStatus& status) {
     screen_.SaveGridPosition();
     dz::SaveDayStatus(*context_, status);
   });
+  // The editor hides after the save: the report screen takes the keys again.
+  screen_.activateWindow();
   screen_.sg_file_list->setFocus();
 }
 
