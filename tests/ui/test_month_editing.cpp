@@ -454,6 +454,27 @@ class MonthEditingTest : public QObject {
     QCOMPARE(h.File(), saved);
   }
 
+  // A row far below the grid's top: the editor sits near the top of the
+  // screen. Leaving the screen closes it without saving.
+  void remarkEditorPlacementAndLeavingTheScreen() {
+    EditHarness h;
+    h.fx.Punch(P('B', "25/04/13", "08:00"));
+    QVERIFY(h.Open());
+    auto* editor = uitest::Find<TFormStatus>(h.screen, "FormStatus");
+    h.ClickCell(RowOf(25), 2);
+    QVERIFY(h.Grid()->rowAt(0) + 11 <= TableRowOfGridRow(RowOf(25)));
+    QTest::keyClick(h.Grid(), Qt::Key_F6);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QString("25/04/13 יום חמישי"));
+    QCOMPARE(editor->y(), h.screen->frameGeometry().top() + 20);
+    const auto before = h.File();
+    uitest::Find<QLineEdit>(editor, "EditStatus")->setText("לא נשמר");
+    QTest::mouseClick(uitest::Find<QPushButton>(h.screen, "btnExit1"), Qt::LeftButton);
+    QVERIFY(!h.screen->isVisible());
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(h.File(), before);
+  }
+
   void correctionFieldSavesWhenLeft() {
     EditHarness h;
     h.fx.Punch(P('B', "02/04/13", "08:00"));

@@ -47,6 +47,8 @@ TfrmAskMishmarot::TfrmAskMishmarot(const std::array<std::string, 3>& choices, co
   Label1->setObjectName("Label1");
   lblShaa = new QLabel(Q(time) + "?", this);
   lblShaa->setObjectName("lblShaa");
+  // A time reads left to right, its question mark after it.
+  lblShaa->setLayoutDirection(Qt::LeftToRight);
   QFont big = lblShaa->font();
   big.setBold(true);
   big.setPointSize(big.pointSize() + 4);

@@ -311,6 +311,8 @@ bool MonthEditing::eventFilter(QObject* watched, QEvent* event) {
       else if (type == QEvent::ToolTip) handled = GridHint(static_cast<QHelpEvent*>(event));
     } else if (watched == &screen_) {
       if (type == QEvent::KeyPress) handled = ScreenKey(static_cast<QKeyEvent*>(event));
+      // Leaving the report screen closes the remark editor without saving.
+      else if (type == QEvent::Hide && FormStatus->isVisible()) FormStatus->hide();
     } else if (type == QEvent::FocusOut) {
       // Leaving a correction field saves the corrections; the screen being
       // disabled for a reload, another window taking the focus or a menu
