@@ -309,6 +309,8 @@ class MonthEditingTest : public QObject {
       QVERIFY(table->item(11, 3)->text().isEmpty());
       QCOMPARE(uitest::Find<QPushButton>(d, "btn_Choose_Com")->text(), QString("&בחר דיווח"));
       QCOMPARE(uitest::Find<QPushButton>(d, "Button1")->text(), QString("&צא"));
+      // No automatic refresh while the edit runs.
+      QVERIFY(!h.Timer()->isActive());
       uitest::Screenshot(d, "edit_report_chooser");
       // An empty cell chooses nothing and keeps the window open.
       uitest::DoubleClick(table->viewport(), table->visualItemRect(table->item(15, 3)).center());
@@ -353,6 +355,12 @@ class MonthEditingTest : public QObject {
     QCOMPARE(int(file.size()), 6);
     QCOMPARE(file[4], std::string("0100000070000104-04-130118865B"));
     QCOMPARE(file[5].substr(28), std::string("NS"));
+
+    // A double-click on the remarks column goes to the first entry.
+    h.Grid()->scrollToItem(h.Grid()->item(TableRowOfGridRow(RowOf(5)), 8));
+    uitest::DoubleClick(h.Grid()->viewport(), h.CellCentre(RowOf(5), 8));
+    QCOMPARE(h.screen->CurrentGridColumn(), 2);
+    QCOMPARE(h.screen->CurrentGridRow(), RowOf(5));
 
     // The button on the 5th, left with "&צא": nothing written.
     h.ClickCell(RowOf(5), 2);
