@@ -5,8 +5,16 @@
 //   dadezu-report summary --data DIR --month MM/YYYY [--today DD/MM/YY] [--format csv|json]
 //   dadezu-report workers --data DIR [--format text|json]
 //   dadezu-report demo-data --out DIR [--today DD/MM/YY]
+//   dadezu-report edit --data DIR --worker N --month MM/YYYY [--today DD/MM/YY] [--format text|json] ACTION
+//     add          --date DD/MM/YYYY --slot S --time HH:MM [--shift-date 0|1|2]
+//     withdraw     --date DD/MM/YYYY --slot S
+//     swap         --date DD/MM/YYYY --slot S
+//     report       --date DD/MM/YYYY --code C [--slot S]
+//     remark       --date DD/MM/YYYY --text TEXT
+//     corrections  [--fix100 HHH:MM] [--fix125 HHH:MM] [--fix150 HHH:MM] [--fix200 HHH:MM] [--deficit HHH:MM]
 //
-// Exit status: 0 success; 2 a bad option, an unusable data directory or
+// Exit status: 0 success (edit: a record was written); 3 (edit) the change was
+// refused or changed nothing; 2 a bad option, an unusable data directory or
 // settings files that fail to load (one line on stderr); 1 an unexpected
 // failure.
 #include <exception>
@@ -64,6 +72,46 @@ int Run(int argc, char** argv) {
   demo->add_option("--out", out, "The directory to write (created when missing)")->required();
   demo->add_option("--today", todayText, "Today's date DD/MM/YY: the months written end on it");
 
+  CLI::App* edit = app.add_subcommand("edit", "One change of a worker's month, as the report screen makes it.");
+  std::string editFormat = "text";
+  dz::cli::EditArguments editArgs;
+  edit->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
+  edit->add_option("--worker", worker, "Worker number 1..200")->required();
+  edit->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
+  edit->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
+  edit->add_option("--format", editFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
+  edit->require_subcommand(1, 1);
+  auto dateOption = [&](CLI::App* action) {
+    action->add_option("--date", editArgs.date, "The day, DD/MM/YYYY")->required();
+  };
+  auto slotOption = [&](CLI::App* action, bool required) {
+    CLI::Option* o = action->add_option("--slot", editArgs.slot, "The cell: slot 1..6 of the day (column slot + 1)");
+    if (required) o->required();
+  };
+  CLI::App* add = edit->add_subcommand("add", "A time pasted into an empty cell.");
+  dateOption(add);
+  slotOption(add, true);
+  add->add_option("--time", editArgs.time, "The time, HH:MM")->required();
+  add->add_option("--shift-date", editArgs.shiftDate, "The answer to the after-midnight question: 0, 1 or 2");
+  CLI::App* withdraw = edit->add_subcommand("withdraw", "Delete on a cell: the punch is withdrawn.");
+  dateOption(withdraw);
+  slotOption(withdraw, true);
+  CLI::App* swap = edit->add_subcommand("swap", "An entry turned into an exit, or back.");
+  dateOption(swap);
+  slotOption(swap, true);
+  CLI::App* report = edit->add_subcommand("report", "An absence report inserted into the day.");
+  dateOption(report);
+  report->add_option("--code", editArgs.code, "The report code 1..71")->required();
+  slotOption(report, false);
+  CLI::App* remark = edit->add_subcommand("remark", "The day's remark.");
+  dateOption(remark);
+  remark->add_option("--text", editArgs.text, "The remark (at most 12 characters are stored)")->required();
+  CLI::App* corrections = edit->add_subcommand("corrections", "The monthly hours corrections.");
+  const char* fixNames[5] = {"--fix100", "--fix125", "--fix150", "--fix200", "--deficit"};
+  std::array<std::string, 5> fixTexts;
+  for (size_t i = 0; i < 5; ++i) corrections->add_option(fixNames[i], fixTexts[i], "HHH:MM");
+  for (CLI::App* action : {add, withdraw, swap, report, remark, corrections}) action->fallthrough();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -78,12 +126,20 @@ int Run(int argc, char** argv) {
     clock = std::make_unique<dz::FixedClock>(date);
   }
   int chosenMonth = 0, chosenYear = 0;
-  if ((month->parsed() || summary->parsed()) && !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
+  if ((month->parsed() || summary->parsed() || edit->parsed()) &&
+      !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
     return Fail("--month must be MM/YYYY (a year 1980..2079)");
 
   if (month->parsed()) {
     if (worker < 1 || worker > dz::kMaxWorkers) return Fail("--worker must be a worker number 1..200");
     return dz::cli::RunMonth(data, worker, monthText, *clock, FormatOf(monthFormat));
+  }
+  if (edit->parsed()) {
+    for (CLI::App* action : edit->get_subcommands())
+      if (action->parsed()) editArgs.action = action->get_name();
+    for (size_t i = 0; i < 5; ++i)
+      if (corrections->count(fixNames[i]) > 0) editArgs.fix[i] = fixTexts[i];
+    return dz::cli::RunEdit(data, worker, monthText, *clock, FormatOf(editFormat), editArgs);
   }
   if (summary->parsed()) return dz::cli::RunSummary(data, monthText, *clock, FormatOf(summaryFormat));
   if (workers->parsed()) return dz::cli::RunWorkers(data, FormatOf(workersFormat));

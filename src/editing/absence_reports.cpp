@@ -30,10 +30,15 @@ std::string ChooserCellText(const Settings& settings, int column, int row) {
 
 bool KeepsBreakRule(int code) {
   switch (code) {
-    case 33: case 34: case 35: case 36: case 39: case 41: case 42: case 43:
-      return true;
-    default:
-      return false;
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 39:
+    case 41:
+    case 42:
+    case 43: return true;
+    default: return false;
   }
 }
 
@@ -66,10 +71,8 @@ EditResult ChooseAndInsertReport(EditContext& ctx, EditState& state, GridCursor&
     return result;
   }
 
-  if (IsExitColumn(cursor.column))
-    cursor.column -= 1;
-  else if (!IsEntryColumn(cursor.column))
-    cursor.column = 4;
+  if (IsExitColumn(cursor.column)) cursor.column -= 1;
+  else if (!IsEntryColumn(cursor.column)) cursor.column = 4;
   const std::string& cell = ctx.grid().Text(row, cursor.column);
   if (!(cell.empty() || cell == "-")) {
     Tell(ctx, result, kReportEmptyCellMessage);
@@ -113,8 +116,7 @@ EditResult ChooseAndInsertReport(EditContext& ctx, EditState& state, GridCursor&
       }
     if (statusDay > 0) {
       uint8_t options = uint8_t(s.month.options.at(statusDay) | dayopt::kNoBreak);
-      EditResult status =
-          SilentSaveDayStatus(ctx, date, FromStored(s.month.remark.at(statusDay)), options);
+      EditResult status = SilentSaveDayStatus(ctx, date, FromStored(s.month.remark.at(statusDay)), options);
       statusSaved = status.reloaded;
       result.Merge(status);
     }

@@ -140,8 +140,7 @@ EditResult RewritePunch(EditContext& ctx, int column, int row, std::string_view 
   return result;
 }
 
-EditResult ApplyCellEdit(EditContext& ctx, EditState& state, int column, int row, std::string text,
-                         bool eventGuard) {
+EditResult ApplyCellEdit(EditContext& ctx, EditState& state, int column, int row, std::string text, bool eventGuard) {
   EditResult result;
   if (state.applyGuard || eventGuard || text.empty()) return result;
   state.applyGuard = true;
@@ -161,10 +160,8 @@ EditResult ApplyCellEdit(EditContext& ctx, EditState& state, int column, int row
         Silent(result, kBadTimeReason);
       } else {
         if (!state.origin.empty() && state.origin != "-") {
-          if (text != state.origin)
-            result = RewritePunch(ctx, column, row, text);
-          else
-            Silent(result, "the cell already shows this time", EditOutcome::Unchanged);
+          if (text != state.origin) result = RewritePunch(ctx, column, row, text);
+          else Silent(result, "the cell already shows this time", EditOutcome::Unchanged);
         } else {
           result = AddPunch(ctx, state, column, row, text);
         }
@@ -217,8 +214,8 @@ EditResult CopyCell(EditContext& ctx, EditState& state, const GridCursor& cursor
     Tell(ctx, result, kEmptyCellCopyMessage);
     return result;
   }
-  state.clipboard = CellClipboard{cursor.row, cursor.column, StripCellMarks(text),
-                                  cut ? CellClipboard::Cut : CellClipboard::Copy};
+  state.clipboard =
+      CellClipboard{cursor.row, cursor.column, StripCellMarks(text), cut ? CellClipboard::Cut : CellClipboard::Copy};
   return result;
 }
 

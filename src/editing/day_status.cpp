@@ -24,22 +24,14 @@ constexpr size_t kClockNameCapacity = 16;
 std::string ClockName(const Settings& settings, int clock) {
   if (clock < 1 || clock > 15) return "";
   try {
-    return Trim(FromStored(ReadLpString(settings.main, zv::kClockNames + kClockNameStride * size_t(clock - 1),
-                                        kClockNameCapacity)));
+    return Trim(FromStored(
+        ReadLpString(settings.main, zv::kClockNames + kClockNameStride * size_t(clock - 1), kClockNameCapacity)));
   } catch (const std::exception&) {
     return "";
   }
 }
 
 }  // namespace
-
-RemarkCell RemarkCellOf(const Session& s, const ReportGrid& grid, int row, int column) {
-  int day = DayOfGridRow(s, grid, row);
-  if (day == 0) return RemarkCell::NotADay;
-  if (!IsTimeColumn(column)) return RemarkCell::NotUpdated;
-  const TPunchSlot& slot = s.month.days.at(day).hatamot.at(column - 1);
-  return (slot.kind != 'N' && ((slot.frameFlags & 0x01) || slot.manual)) ? RemarkCell::Updated : RemarkCell::NotUpdated;
-}
 
 DayStatus LoadDayStatus(const Session& s, std::string_view date, int day) {
   DayStatus status;
@@ -54,6 +46,33 @@ DayStatus LoadDayStatus(const Session& s, std::string_view date, int day) {
   status.statusCode = code >= 0 && code <= 12 ? code : 0;
   status.opened = true;
   return status;
+}
+
+EditResult OpenDayStatus(EditContext& ctx, const GridCursor& cursor, DayStatus& status) {
+  EditResult result;
+  status = DayStatus{};
+  Session& s = ctx.session;
+  if (!MayUpdate(s)) {
+    Silent(result, kViewOnlyReason);
+    return result;
+  }
+  int day = DayOfGridRow(s, ctx.grid(), cursor.row);
+  if (day == 0) {
+    Silent(result, kNotATimeCellReason, EditOutcome::Unchanged);
+    return result;
+  }
+  // The frame bit is never set from a record, so a punch typed or changed by
+  // hand (its manual flag) opens the editor as well.
+  if (IsTimeColumn(cursor.column)) {
+    const TPunchSlot& slot = s.month.days.at(day).hatamot.at(cursor.column - 1);
+    if (!slot.IsEmpty() && ((slot.frameFlags & 0x01) || slot.manual)) {
+      status = LoadDayStatus(s, s.month.dayDate.at(day), day);
+      Silent(result, "", EditOutcome::Unchanged);
+      return result;
+    }
+  }
+  Tell(ctx, result, kChooseUpdatedCellMessage);
+  return result;
 }
 
 CellInformation DescribeCell(const Session& s, const ReportGrid& grid, const DayStatus& status, int row, int column) {
@@ -155,9 +174,8 @@ EditResult SaveDayStatus(EditContext& ctx, const DayStatus& status) {
     m.typeOverride.at(status.day) = code;
   }
   WriterTarget target = TargetOf(s);
-  Record(ctx, result, Guarded([&] {
-           return WriteDayStatus(target, status.date, stored, status.options, code, fixed, position);
-         }));
+  Record(ctx, result,
+         Guarded([&] { return WriteDayStatus(target, status.date, stored, status.options, code, fixed, position); }));
   editing::Reload(ctx, result, {});
   return result;
 }

@@ -33,22 +33,19 @@ struct DayStatus {
 
 // What the information labels show about the grid's current cell.
 struct CellInformation {
-  bool typedByHand = false;    // lblYadani
-  bool fromClock = false;      // lblMiShaon
-  std::string clockText;       // lblZazavNumber: clock name, a blank and the number; "" when none
-  bool corrected = false;      // lblCaptionTikunAutomati and lblShaa
-  std::string correctedTime;   // lblShaa
+  bool typedByHand = false;   // lblYadani
+  bool fromClock = false;     // lblMiShaon
+  std::string clockText;      // lblZazavNumber: clock name, a blank and the number; "" when none
+  bool corrected = false;     // lblCaptionTikunAutomati and lblShaa
+  std::string correctedTime;  // lblShaa
 };
 
-// What F6 finds on the grid's current cell: no day row (nothing happens), a
-// time cell whose punch was entered or changed here (the editor opens for
-// its day), or any other cell of a day row (the worker is told to choose an
-// updated cell). A punch counts as entered here when its slot carries the
-// frame bit 0x01 or the manual flag: no record sets the frame bit, so the
-// manual flag that every punch this workstation writes carries is what
-// makes the editor reachable.
-enum class RemarkCell { NotADay, Updated, NotUpdated };
-RemarkCell RemarkCellOf(const Session& s, const ReportGrid& grid, int row, int column);
+// F6 on the grid's current cell: for a time cell of a day row whose punch was
+// entered or changed by hand (the slot's frame bit 0x01 or its manual flag),
+// `status` becomes the day's status, loaded and opened; on another cell of a
+// day row "חובה לבחור תא שעודכן\r\nכדי לכתוב הערה ליום" is shown. A
+// worker who may only view his month opens nothing.
+EditResult OpenDayStatus(EditContext& ctx, const GridCursor& cursor, DayStatus& status);
 
 // Loads the day's status from the month model. Nothing (`opened` false)
 // unless `date` has 8 characters and `day` is a day of the model.

@@ -25,8 +25,9 @@ void EditResult::Merge(const EditResult& later) {
 }
 
 HeadlessMonth::HeadlessMonth(Session& session, Dialogs& dialogs)
-    : session_(session),
-      context_{session, dialogs, view_, [this](const ShowOptions& o) { view_ = ShowWorkerMonth(session_, o); }} {}
+    : session_(session), context_{session, dialogs, view_, [this](const ShowOptions& o) {
+                                    view_ = ShowWorkerMonth(session_, o);
+                                  }} {}
 
 const MonthView& HeadlessMonth::Open() {
   view_ = ShowWorkerMonth(session_, {.firstOpen = true});
@@ -92,12 +93,9 @@ bool Record(EditContext& ctx, EditResult& result, const WriteOutcome& outcome) {
       result.beeped = true;
       Silent(result, kNotWrittenHereReason);
       return false;
-    case WriteStatus::NothingToWrite:
-      Silent(result, kNoCardReason);
-      return false;
+    case WriteStatus::NothingToWrite: Silent(result, kNoCardReason); return false;
     case WriteStatus::Stale:
-    case WriteStatus::Failed:
-      break;
+    case WriteStatus::Failed: break;
   }
   std::string text(kNotSavedMessage);
   if (!outcome.error.empty()) text += "\r\n" + outcome.error;

@@ -66,18 +66,18 @@ struct CellClipboard {
 
 // The editing state the report screen keeps while it is open.
 struct EditState {
-  std::string origin;      // the cell text before the edit, marks removed; "" at creation
-  int lastKey = 0;         // the last character typed into the grid; 13 after a mouse press
-  bool gridDirty = false;  // a key or an apply since the last grid fill
-  bool applyGuard = false; // an apply is running
+  std::string origin;       // the cell text before the edit, marks removed; "" at creation
+  int lastKey = 0;          // the last character typed into the grid; 13 after a mouse press
+  bool gridDirty = false;   // a key or an apply since the last grid fill
+  bool applyGuard = false;  // an apply is running
   CellClipboard clipboard;
 };
 
 // One record an edit wrote, read back from the file after the write.
 struct EditWrite {
-  std::string file;      // the month file's name ("m1502.wrk")
-  int64_t position = -1; // where the record starts
-  std::string record;    // its 30 characters, UTF-8
+  std::string file;       // the month file's name ("m1502.wrk")
+  int64_t position = -1;  // where the record starts
+  std::string record;     // its 30 characters, UTF-8
 };
 
 enum class EditOutcome { Unchanged, Refused, Written };
@@ -90,7 +90,7 @@ struct EditResult {
   bool messageShown = false;  // `message` went through Dialogs (ShowOk)
   bool beeped = false;
   std::vector<EditWrite> writes;
-  bool reloaded = false;      // the month road ran after the edit
+  bool reloaded = false;  // the month road ran after the edit
   // The text the edited cell shows when the edit puts a text back instead of
   // reloading (the origin after an invalid time, "-" after Enter or Tab).
   std::string cellText;

@@ -126,16 +126,15 @@ TEST_P(PasteTest, CopiedTimeIntoACell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasteTest,
-    ::testing::Values(
-        PasteCase{"EmptyEntryOfAnotherDay", "03/04/13", 2, 1, "", EditOutcome::Written, "",
-                  "0100000070000103-04-130110800B"},
-        PasteCase{"EmptyExitCell", "03/04/13", 3, 1, "", EditOutcome::Written, "",
-                  "0100000070000103-04-130110800E"},
-        PasteCase{"CellHoldingATime", kApril, 3, 1, "", EditOutcome::Refused, "", ""},
-        PasteCase{"SeparatorRow", "", 2, 1, "", EditOutcome::Unchanged, "", ""},
-        PasteCase{"ViewOnlyWorker", "03/04/13", 2, 0, "", EditOutcome::Refused, "", ""},
-        PasteCase{"AfterTheEndOfWork", "03/04/13", 2, 1, "020413", EditOutcome::Refused,
-                  "אנא בדוק תאריך תחילת וסיום עבודה בהגדרות העובד", ""}),
+    ::testing::Values(PasteCase{"EmptyEntryOfAnotherDay", "03/04/13", 2, 1, "", EditOutcome::Written, "",
+                                "0100000070000103-04-130110800B"},
+                      PasteCase{"EmptyExitCell", "03/04/13", 3, 1, "", EditOutcome::Written, "",
+                                "0100000070000103-04-130110800E"},
+                      PasteCase{"CellHoldingATime", kApril, 3, 1, "", EditOutcome::Refused, "", ""},
+                      PasteCase{"SeparatorRow", "", 2, 1, "", EditOutcome::Unchanged, "", ""},
+                      PasteCase{"ViewOnlyWorker", "03/04/13", 2, 0, "", EditOutcome::Refused, "", ""},
+                      PasteCase{"AfterTheEndOfWork", "03/04/13", 2, 1, "020413", EditOutcome::Refused,
+                                "אנא בדוק תאריך תחילת וסיום עבודה בהגדרות העובד", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingCoreTest, PasteIntoSeparatorRowDropsKeysUntilAnotherCell) {
@@ -217,13 +216,12 @@ TEST_P(NightTest, ExitAtOrBeforeTheLimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NightTest,
-    ::testing::Values(NightCase{"NextDate", 1, false, "", "0100000070000103-04-130110200E"},
-                      NightCase{"SameDate", 0, false, "", "0100000070000102-04-130110200E"},
-                      NightCase{"DoNotChange", 2, false, "", ""},
-                      NightCase{"DayBeforeHasThreeExits", 0, true, "יציאה כבר מוגדרת", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NightTest,
+                         ::testing::Values(NightCase{"NextDate", 1, false, "", "0100000070000103-04-130110200E"},
+                                           NightCase{"SameDate", 0, false, "", "0100000070000102-04-130110200E"},
+                                           NightCase{"DoNotChange", 2, false, "", ""},
+                                           NightCase{"DayBeforeHasThreeExits", 0, true, "יציאה כבר מוגדרת", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingCoreTest, ShiftDateChoiceTexts) {
   auto t = ShiftDateChoices("02/04/13", "03/04/13");  // Tuesday and Wednesday
@@ -238,7 +236,7 @@ TEST_F(EditingCoreTest, ShiftDateChoiceTexts) {
 struct DeleteCase {
   const char* name;
   int column;
-  int value24;       // position 24 of the record: "1" written on this workstation
+  int value24;  // position 24 of the record: "1" written on this workstation
   int updateRights;
   bool withdrawn;
   int beeps;
@@ -347,13 +345,13 @@ TEST_F(EditingCoreTest, SwapIsRefusedToAViewOnlyWorker) {
 
 struct ReportCase {
   const char* name;
-  const char* date;       // 02/04 has one pair (08:00-12:00), 03/04 a vacation
-  int column;             // the cursor's column
-  int code;               // the chooser's answer
-  int expectedColumn;     // where the cursor ends
+  const char* date;    // 02/04 has one pair (08:00-12:00), 03/04 a vacation
+  int column;          // the cursor's column
+  int code;            // the chooser's answer
+  int expectedColumn;  // where the cursor ends
   const char* message;
-  const char* punch;      // the report punch appended, "" for none
-  bool statusWritten;     // a day status with option 0x02 follows
+  const char* punch;   // the report punch appended, "" for none
+  bool statusWritten;  // a day status with option 0x02 follows
 };
 
 class ReportTest : public EditingCoreTest, public ::testing::WithParamInterface<ReportCase> {};
@@ -380,7 +378,7 @@ TEST_P(ReportTest, Insertion) {
     const std::string& st = after.back();
     EXPECT_EQ(st.substr(28), "NS");
     EXPECT_EQ(st.substr(5, 4), "0007");
-    EXPECT_EQ(st.substr(12, 2), "02");  // option 0x02: no break deduction
+    EXPECT_EQ(st.substr(12, 2), "02");                                        // option 0x02: no break deduction
     EXPECT_EQ(st.substr(1, 1) + st.substr(16, 1) + st.substr(19, 1), "   ");  // no fixed standard
   }
   EXPECT_EQ(r.Written(), *c.punch != 0);
@@ -393,8 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"FromRemarkColumnToColumn4", "02/04/13", 8, 1, 4, "", "0100000070000102-04-130118801B", true},
         ReportCase{"CellHoldingATime", "02/04/13", 2, 1, 2, "ניתן להגדיר דיווח לתא ריק בלבד", "", false},
         ReportCase{"ReportAlreadyOnTheDay", "03/04/13", 4, 3, 4, "דיווח זה כבר קיים", "", false},
-        ReportCase{"HoursReportKeepsTheBreakRule", "02/04/13", 6, 34, 6, "", "0100000070000102-04-130118834B",
-                   false},
+        ReportCase{"HoursReportKeepsTheBreakRule", "02/04/13", 6, 34, 6, "", "0100000070000102-04-130118834B", false},
         ReportCase{"NoChoice", "02/04/13", 6, 0, 6, "", "", false},
         ReportCase{"SeparatorRow", "", 2, 1, 2, "ניתן להגדיר דיווח לתא ריק בלבד", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -453,19 +450,6 @@ TEST_F(EditingCoreTest, ViewOnlyWorkerReportsNothing) {
   EXPECT_EQ(r.outcome, EditOutcome::Refused);
   EXPECT_EQ(dialogs.reportChooserOpened, 0);
   EXPECT_TRUE(File().empty());
-}
-
-TEST_F(EditingCoreTest, RemarkEditorOpensOnAPunchEnteredHere) {
-  fx.Punch(P('B', kApril, "08:00"));                 // entered on this workstation
-  fx.Punch(P('E', kApril, "16:00", false, 0));       // read from a clock
-  Open();
-  const int row = Row(kApril);
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 2), RemarkCell::Updated);
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 3), RemarkCell::NotUpdated);
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 4), RemarkCell::NotUpdated);  // empty cell
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), row, 8), RemarkCell::NotUpdated);
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), Row(""), 2), RemarkCell::NotADay);  // separator row
-  EXPECT_EQ(RemarkCellOf(*s, Grid(), 0, 2), RemarkCell::NotADay);
 }
 
 }  // namespace

@@ -140,18 +140,11 @@ void MonthEditing::InsertReport() {
 
 void MonthEditing::OpenRemarkEditor() {
   const GridCursor at = Cursor();
+  DayStatus status;
+  // The core tells the worker when the cell was not updated here.
+  OpenDayStatus(*context_, at, status);
+  if (!status.opened) return;
   const ReportGrid& grid = screen_.View().grid;
-  switch (RemarkCellOf(session_, grid, at.row, at.column)) {
-    case RemarkCell::NotADay:
-      return;
-    case RemarkCell::NotUpdated:
-      dialogs_.ShowOk(std::string(kChooseUpdatedCellMessage));
-      return;
-    case RemarkCell::Updated:
-      break;
-  }
-  const int day = DayOfGridRow(session_, grid, at.row);
-  const DayStatus status = LoadDayStatus(session_, session_.month.dayDate.at(day), day);
   if (!FormStatus->Prepare(status, DescribeCell(session_, grid, status, at.row, at.column))) return;
   screen_.SaveGridPosition();
   FormStatus->Place(screen_.frameGeometry(), at.row - at.top);
