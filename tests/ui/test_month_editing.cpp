@@ -401,6 +401,8 @@ class MonthEditingTest : public QObject {
     h.fx.Punch(P('E', "02/04/13", "16:00", false));
     QVERIFY(h.Open());
     auto* editor = uitest::Find<TFormStatus>(h.screen, "FormStatus");
+    int hebrewSelected = 0;
+    editor->selectHebrewKeyboard = [&] { ++hebrewSelected; };
 
     // A punch read from a clock was not updated here.
     h.ClickCell(RowOf(2), 3);
@@ -428,6 +430,7 @@ class MonthEditingTest : public QObject {
 
     auto* field = uitest::Find<QLineEdit>(editor, "EditStatus");
     QTRY_VERIFY(field->hasFocus());
+    QVERIFY(hebrewSelected >= 1);  // entering the remark selects the Hebrew layout
     uitest::TypeText(field, "רופא שיניים ומעבר");  // 17 characters: the first 12 are kept
     uitest::Screenshot(*editor, "edit_remark_editor");
     QTest::keyClick(field, Qt::Key_Return);
@@ -496,6 +499,7 @@ class MonthEditingTest : public QObject {
     QVERIFY(h.Open());
     auto* field = uitest::Find<QLineEdit>(h.screen, "edFixHours125");
     QVERIFY(field->isVisible());
+    QVERIFY(!field->isReadOnly());
     QCOMPARE(field->text(), QString("001:00"));
     QCOMPARE(uitest::Find<QLabel>(h.screen, "lblTikunDarga1")->text(), QString("נוספות 125%:"));
     QVERIFY(uitest::Find<QLineEdit>(h.screen, "edFixHoursHoserMonthly")->text().startsWith("-"));
@@ -533,7 +537,18 @@ class MonthEditingTest : public QObject {
     PunchFields p = P('B', "02/04/13", "08:00");
     p.card = "0008";
     h.fx.Punch(p);
+    PunchFields exit = P('E', "02/04/13", "16:00");
+    exit.card = "0008";
+    h.fx.Punch(exit);
+    test::FixFields fix;
+    fix.card = "0008";
+    fix.month = 4;
+    fix.fix100 = 60;
+    h.fx.Fix(kApril, fix);
     QVERIFY(h.Open(2));
+    auto* f100 = uitest::Find<QLineEdit>(h.screen, "edFixHours100");
+    QVERIFY(f100->isVisible());
+    QVERIFY(f100->isReadOnly());
     QVERIFY(!uitest::Find<QPushButton>(h.screen, "btnChooseReport")->isVisible());
     QVERIFY(!uitest::Find<QLabel>(h.screen, "lblF6Key")->isVisible());
     const auto before = h.File();

@@ -190,6 +190,7 @@ void TFormStatus::closeEvent(QCloseEvent* event) {
 void TFormStatus::EditStatusEnter() {
   const QString trimmed = Q(TrimRemark(EditStatus->text().toStdString()));
   if (trimmed != EditStatus->text()) EditStatus->setText(trimmed);
+  if (selectHebrewKeyboard) selectHebrewKeyboard();
 }
 
 bool TFormStatus::eventFilter(QObject* watched, QEvent* event) {

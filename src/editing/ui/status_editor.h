@@ -36,13 +36,17 @@ class TFormStatus : public QWidget {
   // The status as the editor would save it now.
   DayStatus Read() const;
   const DayStatus& Loaded() const { return status_; }
-  // Entering the remark field (the focus or the mouse): its text is trimmed.
+  // Entering the remark field (the focus or the mouse): its text is trimmed
+  // and the Hebrew keyboard layout selected.
   void EditStatusEnter();
 
   // Run by the save button (and Enter and Escape) with the status to save;
   // the report screen writes it and reloads the month. The editor hides
   // itself afterwards.
   std::function<void(const DayStatus&)> save;
+  // Run when the remark field is entered (the program selects the Hebrew
+  // keyboard layout).
+  std::function<void()> selectHebrewKeyboard;
 
   QLabel* Label1;
   QLineEdit* EditStatus;

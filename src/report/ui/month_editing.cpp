@@ -55,7 +55,11 @@ MonthEditing::MonthEditing(Session& session, Tform_browse_specific_worker& scree
             if (screen_.CurrentGridColumn() >= 2) InsertReport();
           }));
   // Every fill of the grid from the month leaves nothing to recompute.
-  connect(&screen_, &Tform_browse_specific_worker::monthShown, this, [this] { state_.gridDirty = false; });
+  connect(&screen_, &Tform_browse_specific_worker::monthShown, this, [this] {
+    state_.gridDirty = false;
+    // A worker who may only view his month cannot type into the corrections.
+    for (QLineEdit* field : screen_.correctionFields) field->setReadOnly(ViewOnly());
+  });
 }
 
 MonthEditing::~MonthEditing() = default;
