@@ -43,7 +43,8 @@ QStringList Changes(const std::map<size_t, std::string>& before, const std::map<
   QStringList lines;
   for (const auto& [pos, rec] : after) {
     auto it = before.find(pos);
-    if (it == before.end()) lines << QString("appended at %1: %2").arg(pos).arg(QString::fromStdString(FromStored(rec)));
+    if (it == before.end())
+      lines << QString("appended at %1: %2").arg(pos).arg(QString::fromStdString(FromStored(rec)));
     else if (it->second != rec)
       lines << QString("rewritten at %1: %2 (was %3)")
                    .arg(pos)

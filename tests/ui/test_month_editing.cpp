@@ -364,9 +364,8 @@ class MonthEditingTest : public QObject {
 
     // The button on the 5th, left with "&צא": nothing written.
     h.ClickCell(RowOf(5), 2);
-    ModalHooks::SetNext("frmChooseReport", [](QDialog& d) {
-      QTest::mouseClick(uitest::Find<QPushButton>(d, "Button1"), Qt::LeftButton);
-    });
+    ModalHooks::SetNext("frmChooseReport",
+                        [](QDialog& d) { QTest::mouseClick(uitest::Find<QPushButton>(d, "Button1"), Qt::LeftButton); });
     QTest::mouseClick(uitest::Find<QPushButton>(h.screen, "btnChooseReport"), Qt::LeftButton);
     QCOMPARE(int(h.File().size()), 6);
 
@@ -430,7 +429,7 @@ class MonthEditingTest : public QObject {
 
     auto* field = uitest::Find<QLineEdit>(editor, "EditStatus");
     QTRY_VERIFY(field->hasFocus());
-    QVERIFY(hebrewSelected >= 1);  // entering the remark selects the Hebrew layout
+    QVERIFY(hebrewSelected >= 1);                  // entering the remark selects the Hebrew layout
     uitest::TypeText(field, "רופא שיניים ומעבר");  // 17 characters: the first 12 are kept
     uitest::Screenshot(*editor, "edit_remark_editor");
     QTest::keyClick(field, Qt::Key_Return);
@@ -512,7 +511,7 @@ class MonthEditingTest : public QObject {
     // Leaving the field saves.
     h.ClickCell(RowOf(3), 2);
     const auto after = h.File();
-    QCOMPARE(after.size(), before.size());  // overwritten in place
+    QCOMPARE(after.size(), before.size());                 // overwritten in place
     QCOMPARE(after[2].substr(9, 4), std::string("01C2"));  // 450 minutes
     QCOMPARE(after[2].substr(1, 4), std::string("0258"));  // 600 kept
     QCOMPARE(field->text(), QString("007:30"));
@@ -569,7 +568,8 @@ class MonthEditingTest : public QObject {
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     }
     QCOMPARE(h.File(), before);
-    for (const ModalHooks::Run& run : ModalHooks::Runs()) QVERIFY2(false, qPrintable("a window opened: " + run.objectName));
+    for (const ModalHooks::Run& run : ModalHooks::Runs())
+      QVERIFY2(false, qPrintable("a window opened: " + run.objectName));
   }
 
   // A mouse press and leaving the grid refill a grid marked dirty by a key;

@@ -34,8 +34,7 @@ QWidget* DialogParent() { return QApplication::activeWindow(); }
 
 // ---- frmAskMishmarot ----
 
-TfrmAskMishmarot::TfrmAskMishmarot(const std::array<std::string, 3>& choices, const std::string& time,
-                                   QWidget* parent)
+TfrmAskMishmarot::TfrmAskMishmarot(const std::array<std::string, 3>& choices, const std::string& time, QWidget* parent)
     : QDialog(parent) {
   setObjectName("frmAskMishmarot");
   setWindowTitle(Q(kShiftDateCaption));
@@ -161,9 +160,8 @@ TfrmChooseReport::TfrmChooseReport(Settings& settings, int screenClass, QWidget*
   if (screenClass == 3) resize(std::max(kLargeChooserWidth, width + 24), std::max(kLargeChooserHeight, height + 60));
 
   connect(sg_ReportsTable, &QTableWidget::cellDoubleClicked, this, &TfrmChooseReport::ChooseCell);
-  connect(btn_Choose_Com, &QPushButton::clicked, this, [this] {
-    ChooseCell(sg_ReportsTable->currentRow(), sg_ReportsTable->currentColumn());
-  });
+  connect(btn_Choose_Com, &QPushButton::clicked, this,
+          [this] { ChooseCell(sg_ReportsTable->currentRow(), sg_ReportsTable->currentColumn()); });
   connect(Button1, &QPushButton::clicked, this, [this] {
     code_ = 0;
     reject();

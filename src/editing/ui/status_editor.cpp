@@ -46,7 +46,7 @@ constexpr std::array<OptionBox, 8> kOptionBoxes{{
     {&TFormStatus::cbForceTeken, 0x20, true},
 }};
 
-const char* const kDayTypes[12] = {"ברירת מחדל", "יום א'", "יום ב'", "יום ג'", "יום ד'", "יום ה'",
+const char* const kDayTypes[12] = {"ברירת מחדל", "יום א'",  "יום ב'", "יום ג'", "יום ד'",    "יום ה'",
                                    "יום ו'",     "יום שבת", "ערב חג", "חג",     "חול המועד", "מיוחד 1"};
 
 }  // namespace
@@ -173,11 +173,8 @@ void TFormStatus::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-      BitBtn1Click();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Escape: BitBtn1Click(); return;
+    default: QWidget::keyPressEvent(event);
   }
 }
 
@@ -194,8 +191,7 @@ void TFormStatus::EditStatusEnter() {
 }
 
 bool TFormStatus::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditStatus && (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter))
-    EditStatusEnter();
+  if (watched == EditStatus && (event->type() == QEvent::FocusIn || event->type() == QEvent::Enter)) EditStatusEnter();
   return QWidget::eventFilter(watched, event);
 }
 

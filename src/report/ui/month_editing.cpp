@@ -122,7 +122,9 @@ void MonthEditing::DeleteKey() {
   });
 }
 
-void MonthEditing::CopyOrCut(bool cut) { RunGuarded([&] { CopyCell(*context_, state_, Cursor(), cut); }); }
+void MonthEditing::CopyOrCut(bool cut) {
+  RunGuarded([&] { CopyCell(*context_, state_, Cursor(), cut); });
+}
 
 void MonthEditing::Paste() {
   RunEdit([this] {
@@ -198,17 +200,14 @@ bool MonthEditing::GridKey(QKeyEvent* key) {
   const bool control = key->modifiers() & Qt::ControlModifier;
   if (screen_.restartIdle) screen_.restartIdle();
   switch (key->key()) {
-    case Qt::Key_Delete:
-      DeleteKey();
-      return true;
+    case Qt::Key_Delete: DeleteKey(); return true;
     case Qt::Key_F3:
       if (!ViewOnly()) InsertReport();
       return true;
     case Qt::Key_F6:
       if (!ViewOnly()) OpenRemarkEditor();
       return true;
-    default:
-      break;
+    default: break;
   }
   int typed = 0;
   if (control && key->key() == Qt::Key_C) typed = kCopyKey;

@@ -40,10 +40,10 @@ class MonthEditing : public QObject {
   void DeleteKey();
   void CopyOrCut(bool cut);
   void Paste();
-  void InsertReport();             // F3 and btnChooseReport
-  void OpenRemarkEditor();         // F6
-  void SwapCurrentCell();          // mnuMoveCellEntryExit
-  void SaveCorrections();          // leaving a correction field
+  void InsertReport();      // F3 and btnChooseReport
+  void OpenRemarkEditor();  // F6
+  void SwapCurrentCell();   // mnuMoveCellEntryExit
+  void SaveCorrections();   // leaving a correction field
 
   TFormStatus* FormStatus;
   QMenu* AdvPopupMenu1;
