@@ -398,6 +398,7 @@ class MonthEditingTest : public QObject {
     EditHarness h;
     h.fx.Punch(P('B', "02/04/13", "08:00"));
     h.fx.Punch(P('E', "02/04/13", "16:00", false));
+    h.fx.Set().ProjectsInUse(true);
     QVERIFY(h.Open());
     auto* editor = uitest::Find<TFormStatus>(h.screen, "FormStatus");
     int hebrewSelected = 0;
@@ -419,6 +420,13 @@ class MonthEditingTest : public QObject {
     QVERIFY(uitest::Find<QLabel>(editor, "lblYadani")->isVisible());
     QCOMPARE(uitest::Find<QLabel>(editor, "lblYadani")->text(), QString("*נתון הוקלד באופן ידני"));
     QVERIFY(!uitest::Find<QCheckBox>(editor, "cbForceTeken")->isVisible());
+    // The projects feature is on: the (empty) project grid is shown.
+    auto* projects = uitest::Find<QTableWidget>(editor, "sg_ProjectHoursPerDay");
+    QVERIFY(projects->isVisible());
+    QCOMPARE(projects->columnCount(), 6);
+    QCOMPARE(projects->columnWidth(0), 75);
+    QCOMPARE(projects->columnWidth(1), 35);
+    QCOMPARE(projects->editTriggers(), QAbstractItemView::NoEditTriggers);
     // The editor does not block the report screen.
     QVERIFY(!editor->isModal());
     QVERIFY(h.screen->isEnabled());
@@ -476,6 +484,8 @@ class MonthEditingTest : public QObject {
     QTest::keyClick(h.Grid(), Qt::Key_F6);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->windowTitle(), QString("25/04/13 יום חמישי"));
+    // Without the projects feature there is no project grid.
+    QVERIFY(!uitest::Find<QTableWidget>(editor, "sg_ProjectHoursPerDay")->isVisible());
     QCOMPARE(editor->y(), h.screen->frameGeometry().top() + 20);
     const auto before = h.File();
     uitest::Find<QLineEdit>(editor, "EditStatus")->setText("לא נשמר");

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 
 // Distance from the report screen's left edge, and from its top or bottom.
 constexpr int kLeftOffset = 30, kEdgeOffset = 20, kRowsKeptVisible = 11;
+constexpr int kEditorWidth = 360, kEditorHeight = 120;
 
 QCheckBox* Box(QWidget* parent, const char* name, const char* text) {
   auto* box = new QCheckBox(QString::fromUtf8(text), parent);
@@ -97,6 +99,20 @@ TFormStatus::TFormStatus(QWidget* parent) : QWidget(parent) {
   edTeken->setMaxLength(5);
   edTeken->hide();
 
+  sg_ProjectHoursPerDay = new QTableWidget(1, 6, this);
+  sg_ProjectHoursPerDay->setObjectName("sg_ProjectHoursPerDay");
+  sg_ProjectHoursPerDay->horizontalHeader()->hide();
+  sg_ProjectHoursPerDay->verticalHeader()->hide();
+  sg_ProjectHoursPerDay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sg_ProjectHoursPerDay->setSelectionMode(QAbstractItemView::NoSelection);
+  sg_ProjectHoursPerDay->setFocusPolicy(Qt::NoFocus);
+  sg_ProjectHoursPerDay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sg_ProjectHoursPerDay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (int c = 0; c < 6; ++c) sg_ProjectHoursPerDay->setColumnWidth(c, c % 2 == 0 ? 75 : 35);
+  sg_ProjectHoursPerDay->setFixedSize(3 * (75 + 35) + 2 * sg_ProjectHoursPerDay->frameWidth(),
+                                      sg_ProjectHoursPerDay->rowHeight(0) + 2 * sg_ProjectHoursPerDay->frameWidth());
+  sg_ProjectHoursPerDay->hide();
+
   auto* body = new QVBoxLayout(this);
   auto* remark = new QHBoxLayout;
   remark->addWidget(Label1);
@@ -110,8 +126,9 @@ TFormStatus::TFormStatus(QWidget* parent) : QWidget(parent) {
   info->addWidget(lblCaptionTikunAutomati, 2, 0);
   info->addWidget(lblShaa, 2, 1);
   body->addLayout(info);
+  body->addWidget(sg_ProjectHoursPerDay);
   body->addStretch(1);
-  setFixedSize(360, 120);
+  setFixedSize(kEditorWidth, kEditorHeight);
 
   // Enter and Escape both save: the button is the default and the cancel one.
   BitBtn1->setDefault(true);
@@ -138,6 +155,11 @@ bool TFormStatus::Prepare(const DayStatus& status, const CellInformation& info) 
   lblShaa->setText(Q(info.correctedTime));
   lblShaa->setVisible(info.corrected);
   return true;
+}
+
+void TFormStatus::ShowProjectHours(bool on) {
+  sg_ProjectHoursPerDay->setVisible(on);
+  setFixedSize(kEditorWidth, on ? kEditorHeight + sg_ProjectHoursPerDay->height() + 6 : kEditorHeight);
 }
 
 void TFormStatus::Place(const QRect& screen, int rowsBelowTop) {

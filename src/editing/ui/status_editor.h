@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -28,6 +29,9 @@ class TFormStatus : public QWidget {
   // controls and sets the caption (the date and the weekday's name). A
   // status that was not loaded (a date not 8 characters long) opens nothing.
   bool Prepare(const DayStatus& status, const CellInformation& info);
+  // The per-day project grid is shown (empty) when the projects feature of
+  // the settings is on.
+  void ShowProjectHours(bool on);
   // Places the editor beside the report screen `screen` (its frame on the
   // desktop): 30 pixels right of its left edge; low in it when the row being
   // edited lies fewer than 11 rows below the grid's top visible row (so the
@@ -69,6 +73,9 @@ class TFormStatus : public QWidget {
   QLabel* Label2;
   QComboBox* comboCalcAccordingTo;
   QLineEdit* edTeken;
+  // Six columns, neither clickable nor editable; what it should hold is not
+  // decided, so it stays empty.
+  QTableWidget* sg_ProjectHoursPerDay;
 
  public slots:
   void BitBtn1Click();

@@ -152,6 +152,7 @@ void MonthEditing::OpenRemarkEditor() {
   if (!status.opened) return;
   const ReportGrid& grid = screen_.View().grid;
   if (!FormStatus->Prepare(status, DescribeCell(session_, grid, status, at.row, at.column))) return;
+  FormStatus->ShowProjectHours(session_.settings.ProjectsInUse());
   screen_.SaveGridPosition();
   FormStatus->Place(screen_.frameGeometry(), at.row - at.top);
   FormStatus->show();
