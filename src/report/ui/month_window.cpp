@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "report/ui/month_editing.h"
 #include "report/ui/month_painter.h"
 #include "report/ui/preview_window.h"
 #include "store/bytes.h"
@@ -117,6 +118,9 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
 
   PaintGridHeader(*sg_file_list, HeaderRow());
   WatchChildren();
+  // Keys, mouse and menu of the grid, the report button, the remark editor
+  // and the correction fields change the month through the editing core.
+  editing_ = new MonthEditing(session_, *this);
 }
 
 void Tform_browse_specific_worker::CreateControls() {
@@ -218,8 +222,6 @@ void Tform_browse_specific_worker::CreateControls() {
     field->setInputMask(i == 4 ? kDeficitMask : kCorrectionMask);
     field->setLayoutDirection(Qt::LeftToRight);
     field->setAlignment(Qt::AlignCenter);
-    // Changing the corrections belongs to the editing of the month.
-    field->setReadOnly(true);
     field->hide();
     correctionFields[i] = field;
     correctionCaptions[i] = MakeLabel(this, captionNames[i], Q(kCorrectionCaptions[i]));

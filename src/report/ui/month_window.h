@@ -26,6 +26,8 @@
 
 namespace dz {
 
+class MonthEditing;
+
 // Interval of the automatic refresh.
 constexpr int kAutoRefreshMilliseconds = 5000;
 
@@ -94,6 +96,9 @@ class Tform_browse_specific_worker : public QWidget {
   const std::array<MonthChoice, 4>& MonthChoices() const { return choices_; }
   // 1: left by the exit button.
   int ScreenResult() const { return screenResult_; }
+
+  // The editing of the month from this screen (keys, mouse, menu, dialogs).
+  MonthEditing& Editing() const { return *editing_; }
 
   // Called on mouse moves and key presses (the login's inactivity timer).
   std::function<void()> restartIdle;
@@ -168,6 +173,7 @@ class Tform_browse_specific_worker : public QWidget {
   bool narrow_ = false;
   int columnDelta_ = 0;
   int rowDelta_ = 0;
+  MonthEditing* editing_ = nullptr;  // a child of the screen
 };
 
 }  // namespace dz

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/month_model.h"
+#include "report/ui/month_editing.h"
 #include "shell/startup.h"
 #include "shell/ui/select_dir.h"
 
@@ -50,6 +51,8 @@ void Program::CreateWindows() {
 
   report_ = std::make_unique<Tform_browse_specific_worker>(session_);
   report_->restartIdle = [this] { RestartIdleTimer(); };
+  // The remark is typed in Hebrew.
+  report_->Editing().FormStatus->selectHebrewKeyboard = [this] { SelectHebrewKeyboard(platform_); };
   chooser_ = std::make_unique<Tform_choose_worker>(session_, dialogs_, platform_);
   chooser_->restartIdle = [this] { RestartIdleTimer(); };
   picker_ = std::make_unique<Tform_get_month_year>(session_);
