@@ -237,7 +237,8 @@ class ReportScreenTest : public QObject {
     QHelpEvent help(QEvent::ToolTip, at, h.Grid()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(h.Grid()->viewport(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY(QToolTip::text().contains("08/01 שגיאה ביום"));
+    // The date inside the Hebrew title is isolated left to right.
+    QVERIFY(QToolTip::text().contains(uitest::Isolated("08/01") + " שגיאה ביום"));
     QToolTip::hideText();
     // The report name in place of the first entry: blue on white.
     QTableWidgetItem* name = h.Item(RowOfJanuaryDay(9), 2);
@@ -340,7 +341,7 @@ class ReportScreenTest : public QObject {
 
     // Hints: title, picture and text with its line breaks; none elsewhere.
     const QString hint = table.item(0, 0)->toolTip();
-    QVERIFY(hint.contains("<b>  01/01 שגיאה ביום    </b>"));
+    QVERIFY(hint.contains("<b>  " + uitest::Isolated("01/01") + " שגיאה ביום    </b>"));
     QVERIFY(hint.contains("<img src=\"data:image/png;base64,"));
     QVERIFY(hint.contains("<br>  line one <br>"));
     QVERIFY(table.item(0, 1)->toolTip().isEmpty());

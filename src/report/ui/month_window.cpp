@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include "report/ui/month_painter.h"
 #include "store/bytes.h"
 #include "store/tx_index.h"
+#include "widgets/accessible.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/slot_guard.h"
 
@@ -101,8 +103,10 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
   setObjectName("form_browse_specific_worker");
   setWindowTitle(kDesignCaption);
   setLayoutDirection(Qt::RightToLeft);
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  // The sizes of the screen classes are where the window starts; it can be
+  // enlarged and maximised, and the grid and the totals follow.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinMaxButtonsHint);
   CreateControls();
 
   session_.ChosenMonth = 1;
@@ -115,7 +119,30 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
   ApplyScreenClass(classNow, narrow);
 
   PaintGridHeader(*sg_file_list, HeaderRow());
+  NameAndOrderControls();
   WatchChildren();
+}
+
+void Tform_browse_specific_worker::NameAndOrderControls() {
+  btnChooseReport->setToolTip("הוספת דיווח היעדרות ליום המסומן");
+  btnUndo->setToolTip("ביטול השינוי האחרון");
+  btn_print_specific_worker->setToolTip("הדפסת הדוח החודשי");
+  btnExit1->setToolTip("יציאה מהדוח החודשי");
+  sg_file_list->setAccessibleName("דוח חודשי");
+  sg_worker_monthly_divuhim_tbl->setAccessibleName("היעדרויות");
+  lblMonth->setBuddy(cbDate);
+  for (size_t i = 0; i < correctionFields.size(); ++i) correctionCaptions[i]->setBuddy(correctionFields[i]);
+  NameControls(*this);
+  // Right to left and down: the month, the check box above the grid, the
+  // column of buttons and corrections on the right, then the grid.
+  QWidget* order[] = {cbDate,           cb_hitalem_mishgiot_knisa_lelo_yetsia,
+                      btnChooseReport,  btnUndo,
+                      btn_print_specific_worker, btnExit1,
+                      correctionFields[0], correctionFields[1],
+                      correctionFields[2], correctionFields[3],
+                      correctionFields[4], cbFixHoursEnabled,
+                      sg_file_list};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void Tform_browse_specific_worker::CreateControls() {
@@ -234,6 +261,7 @@ void Tform_browse_specific_worker::CreateControls() {
   connect(SpinEditYear, &QSpinBox::valueChanged, this, Guarded([this] { SpinEditYearChange(); }));
   connect(AutoRefreshTimer, &QTimer::timeout, this, Guarded([this] { AutoRefreshTimerTimer(); }));
   connect(btnExit1, &QPushButton::clicked, this, &Tform_browse_specific_worker::btnExit1Click);
+  connect(sg_file_list, &QTableWidget::currentCellChanged, this, &Tform_browse_specific_worker::SkipSeparatorRow);
 }
 
 void Tform_browse_specific_worker::WatchChildren() {
@@ -277,25 +305,14 @@ void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow
       break;
   }
   const int width = kDesignWidth + windowWider, height = kDesignHeight + windowHigher;
-  setFixedSize(width, height);
-  sg_file_list->setGeometry(kGridLeft, kGridTop, kGridWidth + gridWider, kGridHeight + gridHigher);
-
-  const int monthX = kMonthBlockX + monthMove;
-  // Right to left: the label first (on the right), the combo after it.
-  lblMonth->setGeometry(monthX + kMonthComboWidth + kMonthGap, kMonthBlockY, kMonthLabelWidth, 22);
-  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-  cbDate->setGeometry(monthX, kMonthBlockY, kMonthComboWidth, 22);
-
-  const int column = width - kButtonsFromRight;
-  btnChooseReport->setGeometry(column, kReportButtonTop, kButtonWidth, kButtonHeight);
-  btnUndo->setGeometry(column, kUndoButtonTop, kButtonWidth, kButtonHeight);
-  btn_print_specific_worker->setGeometry(column, kPrintButtonTop, kButtonWidth, kButtonHeight);
-  btnExit1->setGeometry(column, kExitButtonTop, kButtonWidth, kButtonHeight);
-  lblNameSaharLeshaYomi->setGeometry(column, kWageCaptionTop, kButtonWidth, kLabelHeight);
-  lblSaharLeshaYomi->setGeometry(column, kWageValueTop, kButtonWidth, kLabelHeight);
-
+  // What lies right of and below the grid keeps its room when the window grows.
+  gridRightGap_ = width - kGridLeft - (kGridWidth + gridWider);
+  gridBottomGap_ = height - kGridTop - (kGridHeight + gridHigher);
+  monthFromRight_ = width - (kMonthBlockX + monthMove);
+  setMinimumSize(kDesignWidth, kDesignHeight);
+  resize(width, height);
   ApplyScreenFont();
-  LayOutTopStrip();
+  LayOutForSize();
 
   // Where the window stands on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -312,6 +329,37 @@ void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow
   }
 }
 
+// Places the grid, the month controls and the column on the right for the
+// window's present size: the grid takes what the window gained, the rest
+// keeps its distance from the right edge.
+void Tform_browse_specific_worker::LayOutForSize() {
+  const int width = this->width(), height = this->height();
+  sg_file_list->setGeometry(kGridLeft, kGridTop, std::max(kGridWidth, width - kGridLeft - gridRightGap_),
+                            std::max(kGridHeight, height - kGridTop - gridBottomGap_));
+
+  const int monthX = width - monthFromRight_;
+  // Right to left: the label first (on the right), the combo after it.
+  lblMonth->setGeometry(monthX + kMonthComboWidth + kMonthGap, kMonthBlockY, kMonthLabelWidth, 22);
+  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+  cbDate->setGeometry(monthX, kMonthBlockY, kMonthComboWidth, 22);
+
+  const int column = width - kButtonsFromRight;
+  btnChooseReport->setGeometry(column, kReportButtonTop, kButtonWidth, kButtonHeight);
+  btnUndo->setGeometry(column, kUndoButtonTop, kButtonWidth, kButtonHeight);
+  btn_print_specific_worker->setGeometry(column, kPrintButtonTop, kButtonWidth, kButtonHeight);
+  btnExit1->setGeometry(column, kExitButtonTop, kButtonWidth, kButtonHeight);
+  lblNameSaharLeshaYomi->setGeometry(column, kWageCaptionTop, kButtonWidth, kLabelHeight);
+  lblSaharLeshaYomi->setGeometry(column, kWageValueTop, kButtonWidth, kLabelHeight);
+
+  ApplyGridMetrics();
+  LayOutTopStrip();
+}
+
+void Tform_browse_specific_worker::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (gridRightGap_ >= 0) LayOutForSize();
+}
+
 void Tform_browse_specific_worker::ApplyScreenFont() {
   if (screenClass_ == 3) {
     columnDelta_ = kLargeColumnDelta;
@@ -319,7 +367,9 @@ void Tform_browse_specific_worker::ApplyScreenFont() {
     ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::Large, kMinLargeFontSize));
   } else {
     columnDelta_ = rowDelta_ = 0;
-    ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::List, kMinFontSize));
+    // The grid's text is never smaller than the controls around it.
+    const int controls = std::max(QFontInfo(btnExit1->font()).pointSize(), kMinFontSize);
+    ApplyGridFont(std::max(ClampedFontSize(session_.settings, Settings::FontField::List, kMinFontSize), controls));
   }
 }
 
@@ -468,6 +518,7 @@ void Tform_browse_specific_worker::PaintView(bool samePeriod, int keepRow, int k
   LayOutTopStrip();
 
   PaintReportGrid(*sg_file_list, view_.grid);
+  MarkTodaysRow();
   // A reload of the same month keeps the grid where the user left it;
   // another month starts at its first row.
   const int rows = sg_file_list->rowCount();
@@ -506,6 +557,33 @@ void Tform_browse_specific_worker::PaintTotals() {
     correctionFields[i]->setEnabled(fix.visible);
     correctionCaptions[i]->setVisible(fix.visible);
   }
+}
+
+// Today's row gets a frame of its own colour (no rule uses it), besides the
+// grid's selection.
+void Tform_browse_specific_worker::MarkTodaysRow() {
+  const std::string today = session_.Today().TodayText();
+  const ReportGrid& grid = view_.grid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const bool isToday = !grid.IsSeparatorRow(row) && grid.map.DateOfRow(row) == today;
+    for (int c = 0; c < kGridColumns; ++c)
+      if (QTableWidgetItem* item = sg_file_list->item(TableRowOfGridRow(row), c)) item->setData(kTodayRole, isToday);
+  }
+}
+
+// The cursor never rests on a separator row: it goes on in the direction it
+// came from, or back when the separator is the last row.
+void Tform_browse_specific_worker::SkipSeparatorRow(int row, int column, int previousRow, int) {
+  if (row < 0 || skippingSeparator_) return;
+  if (!view_.grid.IsSeparatorRow(GridRowOfTableRow(row))) return;
+  const int rows = sg_file_list->rowCount();
+  const int step = previousRow > row ? -1 : 1;
+  int target = row + step;
+  if (target < 0 || target >= rows) target = row - step;
+  if (target < 0 || target >= rows) return;
+  skippingSeparator_ = true;
+  sg_file_list->setCurrentCell(target, std::max(column, 0));
+  skippingSeparator_ = false;
 }
 
 // ---- grid position ----

@@ -141,6 +141,7 @@ class Tform_browse_specific_worker : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
@@ -149,6 +150,10 @@ class Tform_browse_specific_worker : public QWidget {
   void ApplyGridFont(int pointSize);
   void ApplyGridMetrics();
   void LayOutTopStrip();
+  void LayOutForSize();
+  void NameAndOrderControls();
+  void MarkTodaysRow();
+  void SkipSeparatorRow(int row, int column, int previousRow, int previousColumn);
   void PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll);
   void ReportLoadErrors(const std::vector<std::string>& errors);
   void PaintTotals();
@@ -167,6 +172,12 @@ class Tform_browse_specific_worker : public QWidget {
   bool narrow_ = false;
   int columnDelta_ = 0;
   int rowDelta_ = 0;
+  // Room right of and below the grid, and the month controls' distance from
+  // the right edge, as the screen class sets them (-1 before that).
+  int gridRightGap_ = -1;
+  int gridBottomGap_ = 0;
+  int monthFromRight_ = 0;
+  bool skippingSeparator_ = false;
 };
 
 }  // namespace dz
