@@ -106,6 +106,7 @@ class FirstUseWalkTest : public QObject {
     ModalHooks::SetNext("form_get_month_year", [](QDialog& d) {
       QVERIFY(QTest::qWaitForWindowExposed(&d));
       uitest::Screenshot(d, "walk_5_month_picker");
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(uitest::Find<QRadioButton>(d, "monthChoice1")));
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from February to March
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -126,14 +127,17 @@ class FirstUseWalkTest : public QObject {
             QVERIFY(OnScreen(*screen));
             QCOMPARE(screen->windowTitle(), QString("רות לוי"));
             uitest::Screenshot(*screen, "walk_6_report");
-            // Maximised, the whole month is in view.
-            screen->showMaximized();
-            QTRY_VERIFY(screen->width() >= screen->minimumWidth());
-            QTest::qWait(0);
+            // Enlarged to the whole work area (as maximising does), the whole
+            // month is in view whatever the starting size.
+            const QRect start = screen->geometry();
+            screen->setGeometry(screen->screen()->availableGeometry());
             QTableWidget* grid = uitest::Find<QTableWidget>(screen, "sg_file_list");
-            if (screen->isMaximized()) QTRY_COMPARE(grid->verticalScrollBar()->maximum(), 0);
-            uitest::Screenshot(*screen, "walk_7_report_maximised");
-            screen->showNormal();
+            // (A logical screen lower than the longest month, 1920 x 1080 at
+            // 200 %, keeps a scroll bar.)
+            if (screen->screen()->availableGeometry().height() >= 700)
+              QTRY_COMPARE(grid->verticalScrollBar()->maximum(), 0);
+            uitest::Screenshot(*screen, "walk_7_report_enlarged");
+            screen->setGeometry(start);
             QTest::mouseClick(uitest::Find<QPushButton>(screen, "btnExit1"), Qt::LeftButton);
           },
           Qt::QueuedConnection);

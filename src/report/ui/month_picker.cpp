@@ -67,7 +67,9 @@ bool Tform_get_month_year::ShowMonthPicker() {
 
 void Tform_get_month_year::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // The arrow keys move between the months at once.
+  // The arrow keys move between the months at once (the picker takes the
+  // keyboard from the login window behind it).
+  activateWindow();
   if (QAbstractButton* checked = group_->checkedButton()) checked->setFocus();
 }
 
