@@ -308,6 +308,7 @@ void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow
   // What lies right of and below the grid keeps its room when the window grows.
   gridRightGap_ = width - kGridLeft - (kGridWidth + gridWider);
   gridBottomGap_ = height - kGridTop - (kGridHeight + gridHigher);
+  classGridWidth_ = kGridWidth + gridWider;
   monthFromRight_ = width - (kMonthBlockX + monthMove);
   setMinimumSize(kDesignWidth, kDesignHeight);
   resize(width, height);
@@ -398,8 +399,15 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
   // rows taller than the grid's rows and push the month out of view.
   sg_file_list->verticalHeader()->setMinimumSectionSize(rowHeight);
   sg_file_list->verticalHeader()->setDefaultSectionSize(rowHeight);
-  for (int c = 0; c < kGridColumns; ++c)
-    sg_file_list->setColumnWidth(c, kGridColumnWidths[size_t(c)] + columnDelta_);
+  // What the window gained beyond its starting size is shared by the columns
+  // in the proportion of their widths.
+  int designTotal = 0;
+  for (int c = 0; c < kGridColumns; ++c) designTotal += kGridColumnWidths[size_t(c)] + columnDelta_;
+  const int gained = std::max(0, sg_file_list->width() - (classGridWidth_ > 0 ? classGridWidth_ : sg_file_list->width()));
+  for (int c = 0; c < kGridColumns; ++c) {
+    const int design = kGridColumnWidths[size_t(c)] + columnDelta_;
+    sg_file_list->setColumnWidth(c, design + gained * design / designTotal);
+  }
 
   // The absence table: five rows in view; room for its scroll bar.
   QTableWidget* absence = sg_worker_monthly_divuhim_tbl;

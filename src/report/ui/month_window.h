@@ -177,6 +177,7 @@ class Tform_browse_specific_worker : public QWidget {
   int gridRightGap_ = -1;
   int gridBottomGap_ = 0;
   int monthFromRight_ = 0;
+  int classGridWidth_ = 0;  // the grid's width at the screen class's starting size
   bool skippingSeparator_ = false;
 };
 
