@@ -301,6 +301,11 @@ class BidiTextTest : public QObject {
   // The message dialog shows the path in the order it was written.
   void messageShowsThePathAsWritten() {
     ModalHooks::ClearRuns();
+    ModalHooks::SetNext("FormMessageOk", [](QDialog& d) {
+      QVERIFY(QTest::qWaitForWindowExposed(&d));
+      uitest::Screenshot(d, "message_with_path");
+      QTest::keyClick(&d, Qt::Key_Return);
+    });
     QtDialogs().ShowOk("שגיאה בגישה לספרית נתונים\r\n\r\n/srv/data/no_such_dir_");
     QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
              QStringList{"שגיאה בגישה לספרית נתונים\n\n" + uitest::Isolated("/srv/data/no_such_dir_")});
