@@ -409,8 +409,15 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
     sg_file_list->setColumnWidth(c, design + gained * design / designTotal);
   }
 
-  // The absence table: five rows in view; room for its scroll bar.
+  // The absence table: five rows in view; room for its scroll bar. Its text
   QTableWidget* absence = sg_worker_monthly_divuhim_tbl;
+  QFont absenceFont = absence->font();
+  // is as large as the controls around it, and on the largest screens as the
+  // grid's (at most 11 points, so that its names keep to its column).
+  int absencePoints = std::max(QFontInfo(btnExit1->font()).pointSize(), kMinFontSize);
+  if (screenClass_ == 3) absencePoints = std::max(absencePoints, std::min(sg_file_list->font().pointSize(), 11));
+  absenceFont.setPointSize(absencePoints);
+  absence->setFont(absenceFont);
   const int absenceRow = std::max(kGridRowHeight, QFontMetrics(absence->font()).height() + 2);
   absence->verticalHeader()->setMinimumSectionSize(absenceRow);
   absence->verticalHeader()->setDefaultSectionSize(absenceRow);
@@ -419,6 +426,10 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
   const int absenceWidth = kAbsenceColumnWidths[0] + kAbsenceColumnWidths[1] + bar + frame;
   absence->setGeometry(width() - kButtonsFromRight, kAbsenceTop, std::max(absenceWidth, kButtonWidth),
                        kAbsenceMinRows * absenceRow + frame);
+  // The wage labels stay below the table when its rows have grown.
+  const int wageTop = std::max(kWageCaptionTop, absence->geometry().bottom() + 6);
+  lblNameSaharLeshaYomi->move(lblNameSaharLeshaYomi->x(), wageTop);
+  lblSaharLeshaYomi->move(lblSaharLeshaYomi->x(), wageTop + (kWageValueTop - kWageCaptionTop));
 }
 
 void Tform_browse_specific_worker::LayOutTopStrip() {
