@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <fstream>
 
@@ -127,6 +128,15 @@ class FirstUseWalkTest : public QObject {
             QVERIFY(OnScreen(*screen));
             QCOMPARE(screen->windowTitle(), QString("רות לוי"));
             uitest::Screenshot(*screen, "walk_6_report");
+            // A minute before the inactivity timeout: the quiet notice over the screen.
+            QTimer* noticeTimer = uitest::Find<QTimer>(program.loginContext()->login, "TimerIdleNotice");
+            QMetaObject::invokeMethod(noticeTimer, "timeout", Qt::DirectConnection);
+            QVERIFY(program.idleNotice()->isVisible());
+            QVERIFY(screen->frameGeometry().contains(program.idleNotice()->geometry()));
+            QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(screen));
+            uitest::Screenshot(*program.idleNotice(), "walk_6b_idle_notice");
+            QTest::mouseMove(uitest::Find<QTableWidget>(screen, "sg_file_list")->viewport(), QPoint(40, 40));
+            QVERIFY(!program.idleNotice()->isVisible());
             // Enlarged to the whole work area (as maximising does), the whole
             // month is in view whatever the starting size.
             const QRect start = screen->geometry();
