@@ -122,6 +122,9 @@ PasswordCheck CheckPassword(const Settings& settings, int& currentWorker, const 
   if (typed != FromStored(stored)) {
     ++state.wrongPasswords;
     if (state.wrongPasswords >= kMaxWrongPasswords) return {PasswordOutcome::WrongFinal, kWrongPasswordText};
+    // The user is told before the try that would end the program.
+    if (state.wrongPasswords == kMaxWrongPasswords - 1)
+      return {PasswordOutcome::Wrong, std::string(kWrongPasswordText) + "\r\n" + kLastTryText};
     return {PasswordOutcome::Wrong, kWrongPasswordText};
   }
   state.wrongPasswords = 0;

@@ -22,6 +22,8 @@ inline constexpr const char* kNoWorkerChosenText = "לא נבחר עובד\r\nא
 inline constexpr const char* kCannotChooseWorkerText = "לא ניתן לבחור עובד זה";
 inline constexpr const char* kPasswordRequiredText = "חובה להקיש סיסמה";
 inline constexpr const char* kWrongPasswordText = "סיסמה שגויה";
+// Added to the wrong-password message when only one more try is left.
+inline constexpr const char* kLastTryText = "סיסמה שגויה נוספת תסגור את התוכנה";
 
 // Wrong passwords in one run after which the program ends.
 constexpr int kMaxWrongPasswords = 5;

@@ -68,13 +68,27 @@ std::string LoginKey(std::string_view computerName, std::string_view userName) {
 bool IsDataDir(std::string_view path) {
   std::string trimmed = Trim(path);
   if (trimmed.empty()) return false;
-  std::filesystem::path dir = StoredPathToLocal(trimmed);
+  return MissingSettingsFiles(trimmed).empty();
+}
+
+std::vector<std::string> MissingSettingsFiles(std::string_view path) {
+  std::vector<std::string> missing;
+  std::string trimmed = Trim(path);
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return false;
-  for (const char* name : {"zv_log.ini", "zv_log2.INI"}) {
-    if (!std::filesystem::is_regular_file(FindFileNoCase(dir, name), ec)) return false;
+  std::filesystem::path dir = trimmed.empty() ? std::filesystem::path() : StoredPathToLocal(trimmed);
+  const bool isDir = !trimmed.empty() && std::filesystem::is_directory(dir, ec);
+  for (const char* name : {"zv_log.INI", "zv_log2.INI"}) {
+    if (!isDir || !std::filesystem::is_regular_file(FindFileNoCase(dir, name), ec)) missing.push_back(name);
   }
-  return true;
+  return missing;
+}
+
+std::string MissingSettingsText(const std::vector<std::string>& missing) {
+  if (missing.empty()) return {};
+  if (missing.size() == 1) return "לא ניתן לבחור ספריה זו: חסר בה הקובץ " + missing[0];
+  std::string names;
+  for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+  return "לא ניתן לבחור ספריה זו: חסרים בה הקבצים " + names;
 }
 
 bool AskDataDir(LocalConfig& config, Dialogs& dialogs, const DirChooser& chooser) {

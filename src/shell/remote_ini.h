@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "session/dialogs.h"
@@ -34,6 +35,15 @@ std::string LoginKey(std::string_view computerName, std::string_view userName);
 // A directory holding both zv_log.ini and zv_log2.INI (names matched without
 // regard to case). `path` is a stored path (backslashes allowed).
 bool IsDataDir(std::string_view path);
+
+// The settings files that a directory lacks to be a data directory, in the
+// order zv_log.INI, zv_log2.INI; empty for a data directory. A path that is
+// not a directory lacks both.
+std::vector<std::string> MissingSettingsFiles(std::string_view path);
+
+// The line under the directory chooser's list that says why a directory
+// cannot be chosen; empty when nothing is missing.
+std::string MissingSettingsText(const std::vector<std::string>& missing);
 
 // Shows the directory chooser with `initialPath`; returns the chosen
 // directory or an empty text.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "widgets/accessible.h"
+#include "widgets/bidi_text.h"
 #include "widgets/modal_hooks.h"
 #include "widgets/qt_colour.h"
 
@@ -63,7 +65,8 @@ QString DialogText(const QString& text) {
   QString t = text;
   t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
+  // Paths, file names and numbers inside the Hebrew text read as written.
+  return IsolateLeftToRight(t);
 }
 
 QString DialogText(const std::string& text) { return DialogText(QString::fromStdString(text)); }
@@ -92,6 +95,8 @@ TFormMessageOk::TFormMessageOk(QWidget* parent) : QDialog(parent) {
   row->addWidget(btnOk);
   row->addStretch(1);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  btnOk->setToolTip("סגירת ההודעה");
+  NameControls(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -115,6 +120,9 @@ TFormMessageYesNo::TFormMessageYesNo(QWidget* parent) : QDialog(parent) {
   // Only "yes" answers yes; "no" and the close box answer no.
   connect(btnYes, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
+  btnYes->setToolTip("תשובה: כן");
+  btnNo->setToolTip("תשובה: לא");
+  NameControls(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -135,6 +143,8 @@ TFormMessage::TFormMessage(QWidget* parent) : QDialog(parent) {
   row->addWidget(BitBtn1);
   row->addStretch(1);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  BitBtn1->setToolTip("סגירת ההודעה");
+  NameControls(*this);
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(kDesignTimerInterval);

@@ -14,7 +14,8 @@
 
 namespace dz {
 
-// A CR LF or a single CR becomes a line break.
+// A CR LF or a single CR becomes a line break; paths, file names and numbers
+// inside a Hebrew text are isolated left to right.
 QString DialogText(const std::string& text);
 QString DialogText(const QString& text);
 

@@ -271,7 +271,14 @@ TEST_F(LoginFixture, PasswordCases) {
 TEST_F(LoginFixture, FifthWrongPasswordEndsTheRun) {
   LoginState state;
   int worker = 2;
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(CheckPassword(s, worker, "nope", state).outcome, PasswordOutcome::Wrong) << i;
+  for (int i = 1; i <= 4; ++i) {
+    PasswordCheck check = CheckPassword(s, worker, "nope", state);
+    EXPECT_EQ(check.outcome, PasswordOutcome::Wrong) << i;
+    // The fourth warns that the next wrong password closes the program.
+    EXPECT_EQ(check.message, i < 4 ? std::string(kWrongPasswordText)
+                                   : std::string(kWrongPasswordText) + "\r\n" + kLastTryText)
+        << i;
+  }
   // Refusals of other kinds do not count.
   EXPECT_EQ(CheckPassword(s, worker, " ", state).outcome, PasswordOutcome::Blank);
   EXPECT_EQ(state.wrongPasswords, 4);

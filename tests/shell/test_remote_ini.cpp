@@ -63,13 +63,14 @@ TEST(DataDir, NeedsBothSettingsFilesWhateverTheirCase) {
     const char* what;
     std::vector<std::string> files;
     bool dataDir;
+    std::vector<std::string> missing;
   } cases[] = {
-      {"both", {"zv_log.INI", "zv_log2.INI"}, true},
-      {"other case", {"ZV_LOG.ini", "Zv_Log2.ini"}, true},
-      {"all three", {"zv_log.INI", "zv_log2.INI", "zv_log3.INI"}, true},
-      {"no zv_log2", {"zv_log.INI", "zv_log3.INI"}, false},
-      {"no zv_log", {"zv_log2.INI"}, false},
-      {"empty", {}, false},
+      {"both", {"zv_log.INI", "zv_log2.INI"}, true, {}},
+      {"other case", {"ZV_LOG.ini", "Zv_Log2.ini"}, true, {}},
+      {"all three", {"zv_log.INI", "zv_log2.INI", "zv_log3.INI"}, true, {}},
+      {"no zv_log2", {"zv_log.INI", "zv_log3.INI"}, false, {"zv_log2.INI"}},
+      {"no zv_log", {"zv_log2.INI"}, false, {"zv_log.INI"}},
+      {"empty", {}, false, {"zv_log.INI", "zv_log2.INI"}},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir);
@@ -77,7 +78,13 @@ TEST(DataDir, NeedsBothSettingsFilesWhateverTheirCase) {
     for (const auto& f : c.files) WriteAll(dir / f, "x");
     EXPECT_EQ(IsDataDir(dir.string()), c.dataDir) << c.what;
     EXPECT_EQ(IsDataDir(dir.string() + "/"), c.dataDir) << c.what << " with a trailing delimiter";
+    EXPECT_EQ(MissingSettingsFiles(dir.string()), c.missing) << c.what;
   }
+  EXPECT_EQ(MissingSettingsFiles((dir / "missing").string()), (std::vector<std::string>{"zv_log.INI", "zv_log2.INI"}));
+  EXPECT_EQ(MissingSettingsText({}), "");
+  EXPECT_EQ(MissingSettingsText({"zv_log2.INI"}), "לא ניתן לבחור ספריה זו: חסר בה הקובץ zv_log2.INI");
+  EXPECT_EQ(MissingSettingsText({"zv_log.INI", "zv_log2.INI"}),
+            "לא ניתן לבחור ספריה זו: חסרים בה הקבצים zv_log.INI, zv_log2.INI");
   // A folder named like a settings file is not one.
   fs::remove_all(dir);
   fs::create_directories(dir / "zv_log2.INI");

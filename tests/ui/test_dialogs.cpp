@@ -11,6 +11,7 @@
 #include "shell/ui/single_instance.h"
 #include "ui_test.h"
 #include "widgets/message_dialogs.h"
+#include "widgets/bidi_text.h"
 #include "widgets/modal_hooks.h"
 
 namespace dz {
@@ -189,9 +190,14 @@ class DirChooserTest : public QObject {
     QVERIFY(!uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
     QCOMPARE(uitest::Find<EllipsisLabel>(dlg, "EllipsLabel1")->Path(), QDir::toNativeSeparators(Bad()));
     QVERIFY(dlg.Choice().isEmpty());
+    // The line under the list says which settings file is missing.
+    QCOMPARE(uitest::Find<QLabel>(dlg, "lblMissingFiles")->text(),
+             "לא ניתן לבחור ספריה זו: חסר בה הקובץ " + uitest::Isolated("zv_log2.INI"));
+    uitest::Screenshot(dlg, "select_dir_missing");
 
     ClickOn(dlg, good);
     QVERIFY(uitest::Find<QPushButton>(dlg, "btnSelectDir")->isEnabled());
+    QVERIFY(uitest::Find<QLabel>(dlg, "lblMissingFiles")->text().isEmpty());
     QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
     uitest::Screenshot(dlg, "select_dir");
 
@@ -202,6 +208,29 @@ class DirChooserTest : public QObject {
     // Closing with the close box keeps it.
     QVERIFY(dlg.close());
     QCOMPARE(dlg.Choice(), QDir::toNativeSeparators(Good()));
+  }
+
+  void opensRightToLeftWithTheCurrentDirectoryInView() {
+    // A working directory deep enough that the list must scroll to show it.
+    QDir deep(root.path());
+    QString path = root.path();
+    for (int i = 0; i < 30; ++i) deep.mkpath(QString("sub%1").arg(i, 2, 10, QChar('0')));
+    for (int i = 0; i < 3; ++i) {
+      path = QDir(path).filePath("sub29");
+      QDir().mkpath(path);
+    }
+    uitest::WorkingDirectory here(path);
+    TfrmSelectDir dlg;
+    dlg.Prepare("");
+    QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* tree = uitest::Find<QTreeView>(dlg, "DirectoryListBoxEx1");
+    auto* model = uitest::Find<QFileSystemModel>(dlg, "DirectoryModel");
+    const QModelIndex current = model->index(QDir::currentPath());
+    QCOMPARE(tree->currentIndex(), current);
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(current)));
+    uitest::Screenshot(dlg, "select_dir_opened");
   }
 
   void doubleClickClosesOnlyOnADataDirectory() {
@@ -237,6 +266,52 @@ class DirChooserTest : public QObject {
   }
 };
 DZ_UI_TEST(DirChooserTest);
+
+// Paths, file names and numbers inside Hebrew texts.
+class BidiTextTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void leftToRightRunsAreIsolated_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+    QTest::newRow("path after two line breaks")
+        << "שגיאה בגישה לספרית נתונים\n\n/srv/data/no_such_dir_"
+        << "שגיאה בגישה לספרית נתונים\n\n" + lri + "/srv/data/no_such_dir_" + pdi;
+    QTest::newRow("Windows path with blanks")
+        << "לא ניתן לשמור את הקובץ\nC:\\Program Files\\dz\\remote.ini"
+        << "לא ניתן לשמור את הקובץ\n" + lri + "C:\\Program Files\\dz\\remote.ini" + pdi;
+    QTest::newRow("number before the full stop")
+        << "מספר כרטיס ריק או 0000." << "מספר כרטיס ריק או " + lri + "0000" + pdi + ".";
+    QTest::newRow("date inside") << "  15/01 שגיאה ביום" << "  " + lri + "15/01" + pdi + " שגיאה ביום";
+    QTest::newRow("file names in a list")
+        << "חסרים בה הקבצים zv_log.INI, zv_log2.INI" << "חסרים בה הקבצים " + lri + "zv_log.INI, zv_log2.INI" + pdi;
+    QTest::newRow("slash between Hebrew words") << "שגיאות כניסה/יציאה" << "שגיאות כניסה/יציאה";
+    QTest::newRow("no Hebrew: unchanged") << "/srv/data" << "/srv/data";
+    QTest::newRow("already isolated: unchanged")
+        << "קובץ " + lri + "a_" + pdi << "קובץ " + lri + "a_" + pdi;
+  }
+  void leftToRightRunsAreIsolated() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(IsolateLeftToRight(text), shown);
+    QCOMPARE(WithoutIsolates(IsolateLeftToRight(text)), WithoutIsolates(text));
+  }
+
+  // The message dialog shows the path in the order it was written.
+  void messageShowsThePathAsWritten() {
+    ModalHooks::ClearRuns();
+    ModalHooks::SetNext("FormMessageOk", [](QDialog& d) {
+      QVERIFY(QTest::qWaitForWindowExposed(&d));
+      uitest::Screenshot(d, "message_with_path");
+      QTest::keyClick(&d, Qt::Key_Return);
+    });
+    QtDialogs().ShowOk("שגיאה בגישה לספרית נתונים\r\n\r\n/srv/data/no_such_dir_");
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
+             QStringList{"שגיאה בגישה לספרית נתונים\n\n" + uitest::Isolated("/srv/data/no_such_dir_")});
+  }
+};
+DZ_UI_TEST(BidiTextTest);
 
 class SingleInstanceTest : public QObject {
   Q_OBJECT

@@ -68,7 +68,7 @@ struct LoginHarness {
           ++terminations;
           messagesAtTermination = int(ModalHooks::TextsOf("FormMessageOk").size());
         },
-        nullptr});
+        nullptr, {}});
     return true;
   }
 };
@@ -216,7 +216,10 @@ class LoginTest : public QObject {
       QTest::keyClick(uitest::Find<QLineEdit>(login, "EditPassword"), Qt::Key_Return);
     });
     QVERIFY(RunLogin(*h.ctx));
-    QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 4);
+    // The fourth refusal says that one more wrong password closes the program.
+    const QString wrong = "סיסמה שגויה";
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
+             (QStringList{wrong, wrong, wrong, wrong + "\nסיסמה שגויה נוספת תסגור את התוכנה"}));
     QCOMPARE(h.terminations, 0);
     QCOMPARE(h.opened.size(), size_t(1));
   }
@@ -257,7 +260,8 @@ class LoginTest : public QObject {
     QVERIFY(h.Build(lastLogin));
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& chooser = static_cast<Tform_choose_worker&>(d);
-      QCOMPARE(chooser.SelectedRow(), 0);  // nothing preselected
+      // Nothing preselected: the first row is the current and selected one.
+      QCOMPARE(chooser.SelectedRow(), 1);
       QTableWidget* grid = uitest::Find<QTableWidget>(chooser, "sg_workers_params");
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
       QTest::mouseClick(uitest::Find<QPushButton>(chooser, "btn_selected"), Qt::LeftButton);
@@ -276,6 +280,34 @@ class LoginTest : public QObject {
     QVERIFY(RunLogin(*h.ctx));
     QCOMPARE(h.session.CurrentWorker, 6);
     QVERIFY(ReadWholeFile(h.config.iniPath).find("PC1_anna = 60") != std::string::npos);
+  }
+
+  void passwordTypedAfterChoosingFromTheListIsKept() {
+    LoginHarness h;
+    QVERIFY(h.Build(7));
+    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
+      auto& chooser = static_cast<Tform_choose_worker&>(d);
+      QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+      QTableWidget* grid = uitest::Find<QTableWidget>(chooser, "sg_workers_params");
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+      QTest::mouseClick(uitest::Find<QPushButton>(chooser, "btn_selected"), Qt::LeftButton);
+    });
+    PickMonth(2);
+    ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
+      TLogin_Form& login = AsLogin(d);
+      QVERIFY(QTest::qWaitForWindowExposed(&login));
+      Settle();
+      QTest::mouseClick(uitest::Find<QPushButton>(login, "btnBharMreshimatHaovdim"), Qt::LeftButton);
+      QCOMPARE(uitest::Find<QLabel>(login, "LabelWorkerName")->text(), QString("רות לוי"));
+      // The keys go where the focus is, and that is the password field.
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(uitest::Find<QLineEdit>(login, "EditPassword")));
+      uitest::TypeText(QApplication::focusWidget(), "שלום");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(RunLogin(*h.ctx));
+    QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
+    QCOMPARE(h.session.CurrentWorker, 6);
+    QCOMPARE(h.opened.size(), size_t(1));
   }
 
   void workerWithoutPasswordIsRefusedAndTheChooserOpens() {
@@ -359,6 +391,67 @@ class LoginTest : public QObject {
     QCOMPARE(uitest::Find<QTimer>(login, "Timer10Min")->interval(), 600000);
   }
 
+  void quietNoticeAMinuteBeforeTheReportScreenCloses() {
+    LoginHarness h;
+    QVERIFY(h.Build(7));
+    std::vector<bool> notices;
+    h.ctx->idleNotice = [&](bool shown) { notices.push_back(shown); };
+    TLogin_Form login(*h.ctx);
+    login.PreselectRemembered();
+    QTimer* notice = uitest::Find<QTimer>(login, "TimerIdleNotice");
+    QCOMPARE(notice->interval(), 540000);
+    QVERIFY(notice->isActive());
+    // Before the login nothing is about to close: no notice.
+    login.show();
+    QMetaObject::invokeMethod(notice, "timeout", Qt::DirectConnection);
+    QVERIFY(notices.empty());
+    // With the report screen open (the login window hidden) it comes, and
+    // the next key or mouse move anywhere takes it away.
+    login.hide();
+    QMetaObject::invokeMethod(notice, "timeout", Qt::DirectConnection);
+    QCOMPARE(notices, std::vector<bool>{true});
+    login.RestartIdleTimer();
+    QCOMPARE(notices, (std::vector<bool>{true, false}));
+    QVERIFY(notice->isActive());
+    login.RestartIdleTimer();
+    QCOMPARE(notices.size(), size_t(2));
+    // The timeout itself takes the notice away with the screen.
+    QMetaObject::invokeMethod(notice, "timeout", Qt::DirectConnection);
+    QMetaObject::invokeMethod(uitest::Find<QTimer>(login, "Timer10Min"), "timeout", Qt::DirectConnection);
+    QCOMPARE(notices, (std::vector<bool>{true, false, true, false}));
+    QCOMPARE(h.reportCloses, 1);
+  }
+
+  void everyButtonHasAHintAndEveryControlAName() {
+    LoginHarness h;
+    QVERIFY(h.Build(7));
+    TLogin_Form login(*h.ctx);
+    std::vector<QWidget*> windows{&login, h.chooser.get(), h.picker.get()};
+    for (QWidget* window : windows) {
+      for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->inherits("QTableCornerButton")) continue;  // hidden with the row header
+        if (qobject_cast<QPushButton*>(b)) QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName() + " " + b->metaObject()->className()));
+      }
+      for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)))
+          QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName() + " " + w->metaObject()->className() + " in " + window->objectName()));
+      }
+    }
+    QCOMPARE(uitest::Find<QLineEdit>(login, "EditPassword")->accessibleName(), QString("סיסמה"));
+    QCOMPARE(uitest::Find<QPushButton>(login, "OKBtn")->accessibleName(), QString("המשך"));
+    // Tab goes right to left: password, list button, continue, exit.
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    uitest::Find<QLineEdit>(login, "EditPassword")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+      visited << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"EditPassword", "btnBharMreshimatHaovdim", "OKBtn", "CancelBtn"}));
+  }
+
   void nobodyMayLogIn() {
     LoginHarness h;
     h.fx.Worker(1).Password("");
@@ -437,7 +530,8 @@ class ChooserTest : public QObject {
     });
     QVERIFY(!h.chooser->ShowChooser(3));
     QCOMPARE(h.session.CurrentWorker, 1);
-    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{"שגיאה בהגדרת מספר כרטיס של העובד!\nמספר כרטיס ריק או 0000."});
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
+             QStringList{"שגיאה בהגדרת מספר כרטיס של העובד!\nמספר כרטיס ריק או " + uitest::Isolated("0000") + "."});
     // Enter takes the same worker without that check.
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
       auto& c = static_cast<Tform_choose_worker&>(d);
@@ -468,13 +562,88 @@ class ChooserTest : public QObject {
     QVERIFY(h.Build(0));
     QVERIFY(h.chooser->FillList(4));  // cancelled, not listed
     QCOMPARE(h.chooser->SelectedRow(), 1);
+    // Nothing to preselect: the first row is current and selected.
     QVERIFY(h.chooser->FillList(0));
-    QCOMPARE(h.chooser->SelectedRow(), 0);
-    // Enter without a selected row takes worker 1.
+    QCOMPARE(h.chooser->SelectedRow(), 1);
     h.session.CurrentWorker = 6;
     ModalHooks::SetNext("form_choose_worker", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Enter); });
     QVERIFY(h.chooser->ShowChooser(0));
     QCOMPARE(h.session.CurrentWorker, 1);
+  }
+
+  void currentRowIsTheSelectedRowForButtonAndEnter() {
+    LoginHarness h;
+    QVERIFY(h.Build(0));
+    // Nothing preselected: row 1 is shown selected, and the button takes it.
+    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
+      auto& c = static_cast<Tform_choose_worker&>(d);
+      QVERIFY(QTest::qWaitForWindowExposed(&c));
+      QTableWidget* grid = uitest::Find<QTableWidget>(c, "sg_workers_params");
+      QVERIFY(grid->selectionModel()->isRowSelected(0));
+      QCOMPARE(grid->currentRow(), 0);
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btn_selected"), Qt::LeftButton);
+    });
+    QVERIFY(h.chooser->ShowChooser(0));
+    QVERIFY(ModalHooks::TextsOf("FormMessageOk").isEmpty());
+    QCOMPARE(h.session.CurrentWorker, 1);
+    // A key moves the current row and the selection together: the button
+    // then checks the worker of that row (no card number), Enter takes it.
+    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
+      auto& c = static_cast<Tform_choose_worker&>(d);
+      QTableWidget* grid = uitest::Find<QTableWidget>(c, "sg_workers_params");
+      QTest::keyClick(grid, Qt::Key_Down);
+      QVERIFY(grid->selectionModel()->isRowSelected(1));
+      QVERIFY(!grid->selectionModel()->isRowSelected(0));
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btn_selected"), Qt::LeftButton);
+      QVERIFY(c.isVisible());
+      // A control-click on the selected row leaves it selected.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        grid->visualRect(grid->model()->index(1, 1)).center());
+      QTRY_VERIFY(grid->selectionModel()->isRowSelected(1));
+      QTest::keyClick(grid, Qt::Key_Return);
+    });
+    QVERIFY(h.chooser->ShowChooser(0));
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk").size(), 1);
+    QCOMPARE(h.session.CurrentWorker, 3);
+  }
+
+  void searchMarksDifferFromEveryRowColour() {
+    LoginHarness h;
+    // A group coloured like the usual mark.
+    h.fx.Set().ColoursInitialised(true).Byte(zv::kColourByGroup, 1).Byte(zv::kListColouring, 1);
+    h.fx.Set().GroupName(1, "צהוב").GroupColour(1, 0x00FFFF);  // yellow (red in the low byte)
+    h.fx.Worker(1).GroupName("צהוב");
+    QVERIFY(h.Build(0));
+    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
+      auto& c = static_cast<Tform_choose_worker&>(d);
+      QTableWidget* grid = uitest::Find<QTableWidget>(c, "sg_workers_params");
+      QCOMPARE(grid->item(0, 1)->background().color(), QColor(255, 255, 0));
+      QTest::mouseClick(uitest::Find<QCheckBox>(c, "cbSearchMark"), Qt::LeftButton);
+      uitest::TypeText(uitest::Find<QLineEdit>(c, "edSearch"), "לוי");
+      const QColor mark = grid->item(2, 1)->background().color();
+      for (int r = 0; r < 2; ++r) QVERIFY(grid->item(r, 1)->background().color() != mark);
+      QVERIFY(mark != QColor(255, 255, 0));
+      QVERIFY(mark != QColor(Qt::white));
+      QVERIFY(grid->item(2, 1)->font().bold());
+      QVERIFY(!grid->item(0, 1)->font().bold());
+      QTest::mouseClick(uitest::Find<QPushButton>(c, "btnExit1"), Qt::LeftButton);
+    });
+    QVERIFY(!h.chooser->ShowChooser(0));
+  }
+
+  void chooserCanBeEnlarged() {
+    LoginHarness h;
+    QVERIFY(h.Build(0));
+    ModalHooks::SetNext("form_choose_worker", [](QDialog& d) {
+      QVERIFY(QTest::qWaitForWindowExposed(&d));
+      QVERIFY(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+      QTableWidget* grid = uitest::Find<QTableWidget>(d, "sg_workers_params");
+      const QSize before = grid->size();
+      d.resize(d.size() + QSize(200, 150));
+      QTRY_COMPARE(grid->size(), before + QSize(200, 150));
+      QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    QVERIFY(!h.chooser->ShowChooser(0));
   }
 
   void searchBar() {
@@ -578,6 +747,22 @@ class PickerTest : public QObject {
     QCOMPARE(QString::fromStdString(h.session.period.start), start);
     QCOMPARE(QString::fromStdString(h.session.period.end), end);
     QCOMPARE(enables, 1);
+  }
+
+  void arrowKeysChooseAtOnce() {
+    LoginHarness h;
+    QVERIFY(h.Build(0));
+    ModalHooks::SetNext("form_get_month_year", [](QDialog& d) {
+      QVERIFY(QTest::qWaitForWindowExposed(&d));
+      // The checked month has the focus: the arrows move between the months.
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(uitest::Find<QRadioButton>(d, "monthChoice1")));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      QVERIFY(uitest::Find<QRadioButton>(d, "monthChoice0")->isChecked());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(h.picker->ShowMonthPicker());
+    QCOMPARE(h.session.ChosenMonth, 11);
+    QCOMPARE(h.session.ChosenYear, 13);
   }
 
   void closedWithoutAChoice() {

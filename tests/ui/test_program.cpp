@@ -121,7 +121,9 @@ class ProgramTest : public QObject {
     std::ofstream(h.IniPath()) << "[DIR]\nDATADIR=/no/such/dir\n";
     Program program(h.Options());
     QCOMPARE(program.Run(), 0);
-    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{"שגיאה בגישה לספרית נתונים\n\n/no/such/dir"});
+    // The path reads as written inside the right-to-left message.
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"),
+             QStringList{"שגיאה בגישה לספרית נתונים\n\n" + uitest::Isolated("/no/such/dir")});
     QVERIFY(ModalHooks::TextsOf("Login_Form").isEmpty());
   }
 
@@ -210,6 +212,31 @@ class ProgramTest : public QObject {
     QVERIFY(grid->item(grid->currentRow(), 1)->text().contains("10/12"));
     uitest::Screenshot(*screen, "month_window");
     screen->hide();
+  }
+
+  void captionsAreExactlyTheWindowsOwn() {
+    ProgramHarness h;
+    h.WriteIni(7);
+    std::vector<std::pair<QString, QString>> seen;  // object name, caption as the window system gets it
+    auto record = [&seen](QWidget& w) {
+      seen.emplace_back(w.objectName(), w.windowHandle() ? w.windowHandle()->title() : w.windowTitle());
+    };
+    ModalHooks::SetNext("Login_Form", [&](QDialog& d) {
+      QVERIFY(QTest::qWaitForWindowExposed(&d));
+      record(d);
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    Program program(h.Options());
+    QCOMPARE(program.Run(), 0);
+    QCOMPARE(seen, (std::vector<std::pair<QString, QString>>{{"Login_Form", " DIRavov Dadezu V1.06"}}));
+    // The program names itself without a display name: the window system
+    // adds a display name to every caption, the application's name to none.
+    QCOMPARE(QCoreApplication::applicationName(), QString("DIRavov Dadezu נוכחות"));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("probe");
+    const QString display = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(display, QString("probe"));
   }
 
   void openMonthViewOfTheCurrentPeriod() {

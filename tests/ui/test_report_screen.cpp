@@ -237,7 +237,8 @@ class ReportScreenTest : public QObject {
     QHelpEvent help(QEvent::ToolTip, at, h.Grid()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(h.Grid()->viewport(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY(QToolTip::text().contains("08/01 שגיאה ביום"));
+    // The date inside the Hebrew title is isolated left to right.
+    QVERIFY(QToolTip::text().contains(uitest::Isolated("08/01") + " שגיאה ביום"));
     QToolTip::hideText();
     // The report name in place of the first entry: blue on white.
     QTableWidgetItem* name = h.Item(RowOfJanuaryDay(9), 2);
@@ -340,7 +341,7 @@ class ReportScreenTest : public QObject {
 
     // Hints: title, picture and text with its line breaks; none elsewhere.
     const QString hint = table.item(0, 0)->toolTip();
-    QVERIFY(hint.contains("<b>  01/01 שגיאה ביום    </b>"));
+    QVERIFY(hint.contains("<b>  " + uitest::Isolated("01/01") + " שגיאה ביום    </b>"));
     QVERIFY(hint.contains("<img src=\"data:image/png;base64,"));
     QVERIFY(hint.contains("<br>  line one <br>"));
     QVERIFY(table.item(0, 1)->toolTip().isEmpty());
@@ -542,6 +543,125 @@ class ReportScreenTest : public QObject {
       }
       uitest::Screenshot(*h.screen, QString("report_screen_class%1").arg(screenClass));
     }
+  }
+
+  void enlargedWindowGrowsTheGridAndKeepsTheColumnOnTheRight() {
+    ScreenHarness h;
+    QVERIFY(h.Open(3, 2014, 1, 1));
+    QVERIFY(QTest::qWaitForWindowExposed(h.screen.get()));
+    QVERIFY(h.screen->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(h.screen->minimumSize() != h.screen->maximumSize());
+    const QSize window = h.screen->size();
+    const QSize grid = h.Grid()->size();
+    // On class 1 the longest month does not fit without scrolling...
+    QVERIFY(h.Grid()->verticalScrollBar()->maximum() > 0);
+    // ... until the window is enlarged: the grid takes all it gained.
+    h.screen->resize(window + QSize(300, 260));
+    QTRY_COMPARE(h.Grid()->size(), grid + QSize(300, 260));
+    QCOMPARE(h.Grid()->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(h.Grid()->verticalHeader()->defaultSectionSize(), 16);  // rows keep their rule
+    // The buttons, the totals and the month stay by the right edge, clear of the grid.
+    QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->x(), h.screen->width() - 132);
+    QCOMPARE(uitest::Find<QTableWidget>(h.screen, "sg_worker_monthly_divuhim_tbl")->x(), h.screen->width() - 132);
+    for (QWidget* w : {static_cast<QWidget*>(uitest::Find<QComboBox>(h.screen, "cbDate")),
+                       static_cast<QWidget*>(uitest::Find<QPushButton>(h.screen, "btnExit1")),
+                       static_cast<QWidget*>(uitest::Find<QTableWidget>(h.screen, "sg_worker_monthly_divuhim_tbl"))}) {
+      QVERIFY2(!w->geometry().intersects(h.Grid()->geometry()), qPrintable(w->objectName()));
+      QVERIFY2(h.screen->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    uitest::Screenshot(*h.screen, "report_screen_enlarged");
+    // Back to the starting size: everything where it started.
+    h.screen->resize(window);
+    QTRY_COMPARE(h.Grid()->size(), grid);
+  }
+
+  void gridFontNotSmallerThanTheControls() {
+    ScreenHarness h;
+    h.fx.Set().Int32(zv::kListFont, 6);
+    QVERIFY(h.Open(1, 2014, 1, 2));
+    QVERIFY(QFontInfo(h.Grid()->font()).pointSize() >=
+            QFontInfo(uitest::Find<QPushButton>(h.screen, "btnExit1")->font()).pointSize());
+  }
+
+  // ---- the cursor and today ----
+
+  void cursorNeverRestsOnASeparator() {
+    ScreenHarness h;
+    QVERIFY(h.Open(1, 2014));
+    QVERIFY(QTest::qWaitForWindowExposed(h.screen.get()));
+    QTableWidget* grid = h.Grid();
+    grid->setFocus();
+    // Down from the 4th (a Saturday) goes over the separator to the 5th.
+    grid->setCurrentCell(RowOfJanuaryDay(4) - 1, 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(h.screen->CurrentGridRow(), RowOfJanuaryDay(5));
+    // Up from the 5th goes back over it to the 4th.
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(h.screen->CurrentGridRow(), RowOfJanuaryDay(4));
+    // A click on a separator lands on the day after it (coming from above).
+    const int separator = RowOfJanuaryDay(11) + 1;
+    QVERIFY(h.screen->View().grid.IsSeparatorRow(separator));
+    grid->scrollToItem(grid->item(separator - 1, 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(separator - 1, 3)).center());
+    QCOMPARE(h.screen->CurrentGridRow(), RowOfJanuaryDay(12));
+    QCOMPARE(h.screen->CurrentGridColumn(), 3);
+    // From below, a click on it lands on the day before it.
+    const int lower = RowOfJanuaryDay(18) + 1;
+    grid->setCurrentCell(RowOfJanuaryDay(20) - 1, 2);
+    grid->scrollToItem(grid->item(lower - 1, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(lower - 1, 2)).center());
+    QCOMPARE(h.screen->CurrentGridRow(), RowOfJanuaryDay(18));
+    // Page keys and End never stop on one either.
+    for (int key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown}) {
+      QTest::keyClick(grid, Qt::Key(key), key == Qt::Key_End || key == Qt::Key_Home ? Qt::ControlModifier : Qt::NoModifier);
+      QVERIFY2(!h.screen->View().grid.IsSeparatorRow(h.screen->CurrentGridRow()), qPrintable(QString::number(key)));
+    }
+  }
+
+  void todaysRowIsFramed() {
+    ScreenHarness h;  // today is 15/01/14
+    QVERIFY(h.Open(1, 2014));
+    QVERIFY(QTest::qWaitForWindowExposed(h.screen.get()));
+    const int today = RowOfJanuaryDay(15);
+    for (int row = 1; row <= h.Grid()->rowCount(); ++row)
+      for (int c = 0; c < kGridColumns; ++c)
+        QCOMPARE(h.Item(row, c)->data(kTodayRole).toBool(), row == today);
+    // Painted in its own colour, also while the cursor is elsewhere.
+    h.Grid()->setCurrentCell(0, 2);
+    const QImage image = h.Grid()->viewport()->grab().toImage();
+    const QRect cell = h.Grid()->visualItemRect(h.Item(today, 4));
+    QCOMPARE(image.pixelColor(cell.center().x(), cell.top()), kTodayFrameColour);
+    QCOMPARE(image.pixelColor(cell.center().x(), cell.bottom()), kTodayFrameColour);
+    const QRect other = h.Grid()->visualItemRect(h.Item(today + 1, 4));
+    QVERIFY(image.pixelColor(other.center().x(), other.bottom()) != kTodayFrameColour);
+    uitest::Screenshot(*h.screen, "report_screen_today");
+    // Another month has no today's row.
+    h.screen->findChild<QComboBox*>("cbDate");
+    ChooseMonth(h.session, 12, 2013);
+    h.screen->ShowWorkerMonth();
+    for (int row = 1; row <= h.Grid()->rowCount(); ++row) QVERIFY(!h.Item(row, 1)->data(kTodayRole).toBool());
+  }
+
+  void reportButtonsHaveHintsAndTabReadsRightToLeft() {
+    ScreenHarness h;
+    QVERIFY(h.Open(1, 2014));
+    for (QPushButton* b : h.screen->findChildren<QPushButton*>()) {
+      QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+      QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+    }
+    QCOMPARE(uitest::Find<QPushButton>(h.screen, "btnExit1")->accessibleName(), QString("יציאה"));
+    QCOMPARE(uitest::Find<QComboBox>(h.screen, "cbDate")->accessibleName(), QString("חודש"));
+    QVERIFY(!h.Grid()->accessibleName().isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(h.screen.get()));
+    uitest::Find<QComboBox>(h.screen, "cbDate")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+      visited << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // (The ignore-errors check box and the correction fields are hidden here.)
+    QCOMPARE(visited,
+             (QStringList{"cbDate", "btnChooseReport", "btn_print_specific_worker", "btnExit1", "sg_file_list"}));
   }
 
   // ---- the month combo ----

@@ -82,6 +82,10 @@ void TypeText(QWidget* widget, const QString& text);
 // window system delivers one.
 void DoubleClick(QWidget* widget, QPoint pos);
 
+// `text` wrapped in the left-to-right isolate marks that a Hebrew message
+// puts around a path, a file name or a number.
+inline QString Isolated(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
 // Writes a picture of the widget to $DZ_SCREENSHOT_DIR/<name>.png when that
 // variable is set (for looking at the windows); nothing otherwise.
 void Screenshot(QWidget& widget, const QString& name);

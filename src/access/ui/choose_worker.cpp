@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "store/bytes.h"
+#include "widgets/accessible.h"
 #include "widgets/modal_hooks.h"
 #include "widgets/qt_colour.h"
 #include "widgets/slot_guard.h"
@@ -20,7 +21,15 @@ namespace {
 
 constexpr int kSortCodeWidth = 78;
 constexpr int kNameWidth = 187;
-const QColor kMarkColour(255, 255, 128);
+// Colours the search marks may take; the one furthest from every row colour
+// of the list is used, so a mark never passes for a group colour.
+const QColor kMarkCandidates[] = {QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 128, 0),
+                                  QColor(0, 255, 0),   QColor(255, 0, 255), QColor(128, 128, 255)};
+
+int ColourDistance(const QColor& a, const QColor& b) {
+  const int r = a.red() - b.red(), g = a.green() - b.green(), bl = a.blue() - b.blue();
+  return r * r + g * g + bl * bl;
+}
 
 bool IsLargeScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -44,7 +53,10 @@ Tform_choose_worker::Tform_choose_worker(Session& session, Dialogs& dialogs, Pla
   setObjectName("form_choose_worker");
   setWindowTitle("בחירת עובד");
   setLayoutDirection(Qt::RightToLeft);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // The list may be enlarged and maximised; the grid follows the window.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMaximizeButtonHint);
+  setSizeGripEnabled(true);
   largeScreen_ = IsLargeScreen();
   int widen = largeScreen_ ? 3 : 0;
 
@@ -97,6 +109,12 @@ Tform_choose_worker::Tform_choose_worker(Session& session, Dialogs& dialogs, Pla
   buttons->addStretch(1);
   layout->addLayout(buttons);
 
+  btn_selected->setToolTip("בחירת העובד המסומן ברשימה");
+  btnExit1->setToolTip("סגירת הרשימה ללא בחירה");
+  sg_workers_params->setAccessibleName("רשימת עובדים");
+  edSearch->setAccessibleName("חיפוש עובד");
+  NameControls(*this);
+
   setMouseTracking(true);
   if (largeScreen_) resize(sizeHint() + QSize(30, 88));
 
@@ -110,6 +128,18 @@ Tform_choose_worker::Tform_choose_worker(Session& session, Dialogs& dialogs, Pla
   connect(btnSearchForward, &QPushButton::clicked, this, [this] { Search(+1, false); });
   connect(btnSearchBackward, &QPushButton::clicked, this, [this] { Search(-1, false); });
   connect(cbSearchMark, &QCheckBox::toggled, this, [this] { MarkResults(); });
+  // The current row is the selected row, whatever keys or clicks did (a
+  // control-click would otherwise leave the current row unselected).
+  connect(sg_workers_params->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndex current = sg_workers_params->currentIndex();
+    if (current.isValid() && !sg_workers_params->selectionModel()->hasSelection())
+      QMetaObject::invokeMethod(this, [this] {
+        const QModelIndex now = sg_workers_params->currentIndex();
+        if (now.isValid() && !sg_workers_params->selectionModel()->hasSelection())
+          sg_workers_params->selectionModel()->select(now, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+      }, Qt::QueuedConnection);
+  });
   WatchChildren();
 }
 
@@ -151,9 +181,13 @@ bool Tform_choose_worker::FillList(int preselect) {
       sg_workers_params->setItem(r - 1, col++, item);
     }
   }
-  if (list_.selectedRow > 0) {
-    sg_workers_params->selectRow(list_.selectedRow - 1);
-    sg_workers_params->setCurrentCell(list_.selectedRow - 1, 1);
+  // Nothing preselected: the first row is current, and so selected and shown
+  // as selected; the button and Enter both act on it.
+  if (list_.RowCount() > 0) {
+    const int row = list_.selectedRow > 0 ? list_.selectedRow : 1;
+    sg_workers_params->setCurrentCell(row - 1, 1);
+    // (selectRow would ask the header for a column at the viewport's edge,
+    // which a window not yet shown does not have.)
   }
   MarkResults();
   if (!list_.Filled() && !list_.message.empty()) dialogs_.ShowOk(list_.message);
@@ -173,10 +207,26 @@ bool Tform_choose_worker::ShowChooser(int preselect) {
 }
 
 int Tform_choose_worker::SelectedRow() const {
+  // The current row is kept selected, so both name the same row.
   QModelIndex current = sg_workers_params->currentIndex();
+  if (current.isValid()) return current.row() + 1;
   auto selected = sg_workers_params->selectionModel()->selectedRows();
-  if (!selected.isEmpty()) return selected.first().row() + 1;
-  return current.isValid() && sg_workers_params->selectionModel()->isSelected(current) ? current.row() + 1 : 0;
+  return selected.isEmpty() ? 0 : selected.first().row() + 1;
+}
+
+QColor Tform_choose_worker::MarkColour() const {
+  QColor best = kMarkCandidates[0];
+  int bestDistance = -1;
+  for (const QColor& candidate : kMarkCandidates) {
+    int nearest = ColourDistance(candidate, Qt::white);
+    for (int r = 1; r <= list_.RowCount(); ++r)
+      nearest = std::min(nearest, ColourDistance(candidate, ToQColor(RowColour(session_.settings, list_, r))));
+    if (nearest > bestDistance) {
+      bestDistance = nearest;
+      best = candidate;
+    }
+  }
+  return best;
 }
 
 void Tform_choose_worker::btn_selectedClick() {
@@ -220,14 +270,19 @@ void Tform_choose_worker::Search(int direction, bool includeCurrent) {
 void Tform_choose_worker::MarkResults() {
   QString text = edSearch->text().trimmed();
   bool mark = cbSearchMark->isChecked() && !text.isEmpty();
+  const QColor markColour = MarkColour();
   for (int r = 0; r < sg_workers_params->rowCount(); ++r) {
     QColor background = ToQColor(RowColour(session_.settings, list_, r + 1));
     for (int c = 0; c < 2; ++c) {
       QTableWidgetItem* item = sg_workers_params->item(r, c);
       if (!item) continue;
       bool hit = mark && item->text().contains(text, Qt::CaseInsensitive);
-      item->setBackground(hit ? kMarkColour : background);
+      item->setBackground(hit ? markColour : background);
       item->setForeground(hit ? QColor(Qt::black) : ToQColor(RowTextColour(session_.settings, list_, r + 1)));
+      // Bold as well as coloured: a mark never depends on the colour alone.
+      QFont bold = sg_workers_params->font();
+      bold.setBold(true);
+      item->setData(Qt::FontRole, hit ? QVariant(bold) : QVariant());
     }
   }
 }

@@ -30,8 +30,10 @@ class Tform_choose_worker : public QDialog {
   bool ShowChooser(int preselect);
 
   const ChooserList& List() const { return list_; }
-  // The selected list row, 1-based; 0 when none.
+  // The selected list row, 1-based (always the current row); 0 when none.
   int SelectedRow() const;
+  // The colour of the search marks: the candidate furthest from every row colour.
+  QColor MarkColour() const;
 
   // Called on every key press and mouse move (the login's inactivity timer).
   std::function<void()> restartIdle;

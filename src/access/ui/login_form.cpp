@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "widgets/accessible.h"
 #include "widgets/modal_hooks.h"
 #include "widgets/slot_guard.h"
 
@@ -71,11 +72,31 @@ TLogin_Form::TLogin_Form(LoginContext& context, QWidget* parent) : QDialog(paren
   Timer10Min->setObjectName("Timer10Min");
   Timer10Min->setInterval(kIdleMilliseconds);
   Timer10Min->start();
+  TimerIdleNotice = new QTimer(this);
+  TimerIdleNotice->setObjectName("TimerIdleNotice");
+  TimerIdleNotice->setSingleShot(true);
+  TimerIdleNotice->setInterval(kIdleMilliseconds - kIdleNoticeLeadMilliseconds);
+  TimerIdleNotice->start();
+
+  btnBharMreshimatHaovdim->setToolTip("בחירת העובד מתוך רשימת העובדים");
+  OKBtn->setToolTip("בדיקת הסיסמה והמשך לבחירת החודש");
+  CancelBtn->setToolTip("יציאה מהתוכנה");
+  Label1->setBuddy(LabelWorkerName);
+  Label2->setBuddy(EditPassword);
+  EditPassword->setAccessibleName("סיסמה");
+  LabelWorkerName->setAccessibleName("שם עובד");
+  LabelCodeMiun->setAccessibleName("קוד מיון");
+  NameControls(*this);
+  // Reading order, right to left and down: the password, the list button, continue, exit.
+  setTabOrder(EditPassword, btnBharMreshimatHaovdim);
+  setTabOrder(btnBharMreshimatHaovdim, OKBtn);
+  setTabOrder(OKBtn, CancelBtn);
 
   connect(OKBtn, &QPushButton::clicked, this, Guarded([this] { OKBtnClick(); }));
   connect(CancelBtn, &QPushButton::clicked, this, &TLogin_Form::CancelBtnClick);
   connect(btnBharMreshimatHaovdim, &QPushButton::clicked, this, Guarded([this] { btnBharMreshimatHaovdimClick(); }));
   connect(Timer10Min, &QTimer::timeout, this, &TLogin_Form::Timer10MinTimer);
+  connect(TimerIdleNotice, &QTimer::timeout, this, &TLogin_Form::TimerIdleNoticeTimer);
 
   installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -86,6 +107,19 @@ void TLogin_Form::RestartIdleTimer() {
   Timer10Min->stop();
   Timer10Min->setInterval(kIdleMilliseconds);
   Timer10Min->start();
+  TimerIdleNotice->start();
+  if (noticeShown_) {
+    noticeShown_ = false;
+    if (ctx_.idleNotice) ctx_.idleNotice(false);
+  }
+}
+
+void TLogin_Form::TimerIdleNoticeTimer() {
+  // Only the report screen closes for inactivity; the login window (shown
+  // before the login) only forgets a typed password.
+  if (isVisible() || !ctx_.idleNotice) return;
+  noticeShown_ = true;
+  ctx_.idleNotice(true);
 }
 
 void TLogin_Form::ShowWorker(int worker) {
@@ -147,6 +181,11 @@ void TLogin_Form::btnBharMreshimatHaovdimClick() {
   int current = ctx_.session.CurrentWorker;
   int preselect = current > kMaxWorkers ? 1 : current;
   if (ctx_.chooser.ShowChooser(preselect)) ShowWorker(ctx_.session.CurrentWorker);
+  // Whatever the chooser did, the next key typed belongs to the password.
+  if (isVisible()) {
+    activateWindow();
+    EditPassword->setFocus();
+  }
 }
 
 void TLogin_Form::RefuseAndRetry() {
@@ -200,6 +239,11 @@ void TLogin_Form::CancelBtnClick() { reject(); }
 
 void TLogin_Form::Timer10MinTimer() {
   Timer10Min->stop();
+  TimerIdleNotice->stop();
+  if (noticeShown_) {
+    noticeShown_ = false;
+    if (ctx_.idleNotice) ctx_.idleNotice(false);
+  }
   if (ctx_.closeReportScreen) ctx_.closeReportScreen();
   EditPassword->clear();
 }

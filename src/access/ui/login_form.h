@@ -20,6 +20,10 @@ namespace dz {
 
 inline constexpr const char* kLoginCaption = " DIRavov Dadezu V1.06";
 constexpr int kIdleMilliseconds = 600000;
+// The quiet notice comes this long before the inactivity timer ends the session.
+constexpr int kIdleNoticeLeadMilliseconds = 60000;
+inline constexpr const char* kIdleNoticeText =
+    "המסך ייסגר בעוד דקה אם לא תהיה פעילות. כל הקשה או תזוזת עכבר ישאירו אותו פתוח.";
 
 class TLogin_Form;
 
@@ -44,6 +48,9 @@ struct LoginContext {
   std::function<void()> terminate;
   // The login window while it exists (its timer is restarted from other screens).
   TLogin_Form* login = nullptr;
+  // Shows (true) or hides (false) the quiet notice that the report screen
+  // will close for inactivity in a minute.
+  std::function<void(bool shown)> idleNotice;
 };
 
 class TLogin_Form : public QDialog {
@@ -66,12 +73,15 @@ class TLogin_Form : public QDialog {
   QPushButton* CancelBtn;
   QPushButton* btnBharMreshimatHaovdim;
   QTimer* Timer10Min;
+  // Fires a minute before Timer10Min: the quiet notice while the report screen is open.
+  QTimer* TimerIdleNotice;
 
  public slots:
   void OKBtnClick();
   void CancelBtnClick();
   void btnBharMreshimatHaovdimClick();
   void Timer10MinTimer();
+  void TimerIdleNoticeTimer();
 
  protected:
   bool event(QEvent* event) override;
@@ -88,6 +98,7 @@ class TLogin_Form : public QDialog {
   LoginState state_;
   bool loginResult_ = false;
   bool activationQueued_ = false;
+  bool noticeShown_ = false;
 };
 
 // The whole login: false when nobody may log in, when the user leaves, or

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "widgets/bidi_text.h"
 #include "widgets/qt_colour.h"
 
 namespace dz {
@@ -21,7 +22,8 @@ bool IsTimeColumn(int col) { return col >= kFirstTimeColumn && col <= kLastTimeC
 
 // Hint text as rich text: every blank kept, "\r\n" a line break.
 QString PreservedHtml(const std::string& text) {
-  QString escaped = QString::fromStdString(text).toHtmlEscaped();
+  // A date or a number inside the Hebrew hint reads as written.
+  QString escaped = IsolateLeftToRight(QString::fromStdString(text)).toHtmlEscaped();
   escaped.replace("\r\n", "\n");
   escaped.replace('\r', '\n');
   escaped.replace('\n', "<br>");
@@ -82,6 +84,23 @@ void ReportGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
+  if (index.data(kTodayRole).toBool()) {
+    // Today's row: a line above and below every cell, closed at both ends.
+    painter->save();
+    const int w = 2;
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), w), kTodayFrameColour);
+    painter->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), kTodayFrameColour);
+    const int columns = index.model()->columnCount();
+    if (index.column() == 0 || index.column() == columns - 1) {
+      // The first and the last column close the frame on their outer side
+      // (column 0 stands on the right of a right-to-left grid).
+      const bool rightToLeft = widget && widget->layoutDirection() == Qt::RightToLeft;
+      const bool rightEdge = (index.column() == 0) == rightToLeft;
+      const int x = rightEdge ? r.right() - w + 1 : r.left();
+      painter->fillRect(QRect(x, r.top(), w, r.height()), kTodayFrameColour);
+    }
+    painter->restore();
+  }
   if (frame || topBorder) {
     painter->save();
     const QColor red = ToQColor(kFrameColour);

@@ -24,7 +24,11 @@ enum ReportGridRole : int {
   kHintTextRole,                  // QString
   kHintPictureRole,               // bool: the error picture beside the hint
   kLeftToRightRole,               // bool: the cell's text reads left to right
+  kTodayRole,                     // bool: the cell is in today's row (framed in its own colour)
 };
+
+// The frame of today's row: a colour that no rule of the grid uses.
+inline const QColor kTodayFrameColour(0, 150, 70);
 
 // Draws the frame gradient and borders of a cell and lays time cells out
 // left to right; everything else as the ordinary item delegate.

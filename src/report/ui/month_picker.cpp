@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "widgets/accessible.h"
 #include "widgets/modal_hooks.h"
 #include "widgets/slot_guard.h"
 
@@ -46,6 +47,10 @@ Tform_get_month_year::Tform_get_month_year(Session& session, QWidget* parent)
   buttons->addStretch(1);
   layout->addLayout(buttons);
   setMinimumWidth(240);
+  btn_select->setToolTip("הצגת החודש המסומן");
+  btnBack->setToolTip("חזרה ללא בחירת חודש");
+  AdvOfficeRadioGroupMonthYear->setAccessibleName("בחירת חודש");
+  NameControls(*this);
 
   connect(btn_select, &QPushButton::clicked, this, Guarded([this] { btn_selectClick(); }));
   connect(btnBack, &QPushButton::clicked, this, &Tform_get_month_year::btnBackClick);
@@ -58,6 +63,14 @@ bool Tform_get_month_year::ShowMonthPicker() {
   chosen_ = false;
   ModalHooks::Exec(*this);
   return chosen_;
+}
+
+void Tform_get_month_year::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The arrow keys move between the months at once (the picker takes the
+  // keyboard from the login window behind it).
+  activateWindow();
+  if (QAbstractButton* checked = group_->checkedButton()) checked->setFocus();
 }
 
 void Tform_get_month_year::btn_selectClick() {

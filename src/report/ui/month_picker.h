@@ -45,6 +45,7 @@ class Tform_get_month_year : public QDialog {
 
  protected:
   void done(int r) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   Session& session_;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "report/ui/preview_window.h"
 #include "store/bytes.h"
 #include "store/tx_index.h"
+#include "widgets/accessible.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/slot_guard.h"
 
@@ -103,8 +105,10 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
   setObjectName("form_browse_specific_worker");
   setWindowTitle(kDesignCaption);
   setLayoutDirection(Qt::RightToLeft);
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  // The sizes of the screen classes are where the window starts; it can be
+  // enlarged and maximised, and the grid and the totals follow.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinMaxButtonsHint);
   CreateControls();
 
   session_.ChosenMonth = 1;
@@ -117,10 +121,33 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
   ApplyScreenClass(classNow, narrow);
 
   PaintGridHeader(*sg_file_list, HeaderRow());
+  NameAndOrderControls();
   WatchChildren();
   // Keys, mouse and menu of the grid, the report button, the remark editor
   // and the correction fields change the month through the editing core.
   editing_ = new MonthEditing(session_, *this);
+}
+
+void Tform_browse_specific_worker::NameAndOrderControls() {
+  btnChooseReport->setToolTip("הוספת דיווח היעדרות ליום המסומן");
+  btnUndo->setToolTip("ביטול השינוי האחרון");
+  btn_print_specific_worker->setToolTip("הדפסת הדוח החודשי");
+  btnExit1->setToolTip("יציאה מהדוח החודשי");
+  sg_file_list->setAccessibleName("דוח חודשי");
+  sg_worker_monthly_divuhim_tbl->setAccessibleName("היעדרויות");
+  lblMonth->setBuddy(cbDate);
+  for (size_t i = 0; i < correctionFields.size(); ++i) correctionCaptions[i]->setBuddy(correctionFields[i]);
+  NameControls(*this);
+  // Right to left and down: the month, the check box above the grid, the
+  // column of buttons and corrections on the right, then the grid.
+  QWidget* order[] = {cbDate,           cb_hitalem_mishgiot_knisa_lelo_yetsia,
+                      btnChooseReport,  btnUndo,
+                      btn_print_specific_worker, btnExit1,
+                      correctionFields[0], correctionFields[1],
+                      correctionFields[2], correctionFields[3],
+                      correctionFields[4], cbFixHoursEnabled,
+                      sg_file_list};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void Tform_browse_specific_worker::CreateControls() {
@@ -239,6 +266,7 @@ void Tform_browse_specific_worker::CreateControls() {
   connect(btnExit1, &QPushButton::clicked, this, &Tform_browse_specific_worker::btnExit1Click);
   connect(btn_print_specific_worker, &QPushButton::clicked, this,
           Guarded([this] { btn_print_specific_workerClick(); }));
+  connect(sg_file_list, &QTableWidget::currentCellChanged, this, &Tform_browse_specific_worker::SkipSeparatorRow);
 }
 
 void Tform_browse_specific_worker::WatchChildren() {
@@ -282,25 +310,15 @@ void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow
       break;
   }
   const int width = kDesignWidth + windowWider, height = kDesignHeight + windowHigher;
-  setFixedSize(width, height);
-  sg_file_list->setGeometry(kGridLeft, kGridTop, kGridWidth + gridWider, kGridHeight + gridHigher);
-
-  const int monthX = kMonthBlockX + monthMove;
-  // Right to left: the label first (on the right), the combo after it.
-  lblMonth->setGeometry(monthX + kMonthComboWidth + kMonthGap, kMonthBlockY, kMonthLabelWidth, 22);
-  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-  cbDate->setGeometry(monthX, kMonthBlockY, kMonthComboWidth, 22);
-
-  const int column = width - kButtonsFromRight;
-  btnChooseReport->setGeometry(column, kReportButtonTop, kButtonWidth, kButtonHeight);
-  btnUndo->setGeometry(column, kUndoButtonTop, kButtonWidth, kButtonHeight);
-  btn_print_specific_worker->setGeometry(column, kPrintButtonTop, kButtonWidth, kButtonHeight);
-  btnExit1->setGeometry(column, kExitButtonTop, kButtonWidth, kButtonHeight);
-  lblNameSaharLeshaYomi->setGeometry(column, kWageCaptionTop, kButtonWidth, kLabelHeight);
-  lblSaharLeshaYomi->setGeometry(column, kWageValueTop, kButtonWidth, kLabelHeight);
-
+  // What lies right of and below the grid keeps its room when the window grows.
+  gridRightGap_ = width - kGridLeft - (kGridWidth + gridWider);
+  gridBottomGap_ = height - kGridTop - (kGridHeight + gridHigher);
+  classGridWidth_ = kGridWidth + gridWider;
+  monthFromRight_ = width - (kMonthBlockX + monthMove);
+  setMinimumSize(kDesignWidth, kDesignHeight);
+  resize(width, height);
   ApplyScreenFont();
-  LayOutTopStrip();
+  LayOutForSize();
 
   // Where the window stands on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -317,6 +335,37 @@ void Tform_browse_specific_worker::ApplyScreenClass(int screenClass, bool narrow
   }
 }
 
+// Places the grid, the month controls and the column on the right for the
+// window's present size: the grid takes what the window gained, the rest
+// keeps its distance from the right edge.
+void Tform_browse_specific_worker::LayOutForSize() {
+  const int width = this->width(), height = this->height();
+  sg_file_list->setGeometry(kGridLeft, kGridTop, std::max(kGridWidth, width - kGridLeft - gridRightGap_),
+                            std::max(kGridHeight, height - kGridTop - gridBottomGap_));
+
+  const int monthX = width - monthFromRight_;
+  // Right to left: the label first (on the right), the combo after it.
+  lblMonth->setGeometry(monthX + kMonthComboWidth + kMonthGap, kMonthBlockY, kMonthLabelWidth, 22);
+  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+  cbDate->setGeometry(monthX, kMonthBlockY, kMonthComboWidth, 22);
+
+  const int column = width - kButtonsFromRight;
+  btnChooseReport->setGeometry(column, kReportButtonTop, kButtonWidth, kButtonHeight);
+  btnUndo->setGeometry(column, kUndoButtonTop, kButtonWidth, kButtonHeight);
+  btn_print_specific_worker->setGeometry(column, kPrintButtonTop, kButtonWidth, kButtonHeight);
+  btnExit1->setGeometry(column, kExitButtonTop, kButtonWidth, kButtonHeight);
+  lblNameSaharLeshaYomi->setGeometry(column, kWageCaptionTop, kButtonWidth, kLabelHeight);
+  lblSaharLeshaYomi->setGeometry(column, kWageValueTop, kButtonWidth, kLabelHeight);
+
+  ApplyGridMetrics();
+  LayOutTopStrip();
+}
+
+void Tform_browse_specific_worker::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (gridRightGap_ >= 0) LayOutForSize();
+}
+
 void Tform_browse_specific_worker::ApplyScreenFont() {
   if (screenClass_ == 3) {
     columnDelta_ = kLargeColumnDelta;
@@ -324,7 +373,9 @@ void Tform_browse_specific_worker::ApplyScreenFont() {
     ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::Large, kMinLargeFontSize));
   } else {
     columnDelta_ = rowDelta_ = 0;
-    ApplyGridFont(ClampedFontSize(session_.settings, Settings::FontField::List, kMinFontSize));
+    // The grid's text is never smaller than the controls around it.
+    const int controls = std::max(QFontInfo(btnExit1->font()).pointSize(), kMinFontSize);
+    ApplyGridFont(std::max(ClampedFontSize(session_.settings, Settings::FontField::List, kMinFontSize), controls));
   }
 }
 
@@ -353,11 +404,25 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
   // rows taller than the grid's rows and push the month out of view.
   sg_file_list->verticalHeader()->setMinimumSectionSize(rowHeight);
   sg_file_list->verticalHeader()->setDefaultSectionSize(rowHeight);
-  for (int c = 0; c < kGridColumns; ++c)
-    sg_file_list->setColumnWidth(c, kGridColumnWidths[size_t(c)] + columnDelta_);
+  // What the window gained beyond its starting size is shared by the columns
+  // in the proportion of their widths.
+  int designTotal = 0;
+  for (int c = 0; c < kGridColumns; ++c) designTotal += kGridColumnWidths[size_t(c)] + columnDelta_;
+  const int gained = std::max(0, sg_file_list->width() - (classGridWidth_ > 0 ? classGridWidth_ : sg_file_list->width()));
+  for (int c = 0; c < kGridColumns; ++c) {
+    const int design = kGridColumnWidths[size_t(c)] + columnDelta_;
+    sg_file_list->setColumnWidth(c, design + gained * design / designTotal);
+  }
 
-  // The absence table: five rows in view; room for its scroll bar.
+  // The absence table: five rows in view; room for its scroll bar. Its text
   QTableWidget* absence = sg_worker_monthly_divuhim_tbl;
+  QFont absenceFont = absence->font();
+  // is as large as the controls around it, and on the largest screens as the
+  // grid's (at most 11 points, so that its names keep to its column).
+  int absencePoints = std::max(QFontInfo(btnExit1->font()).pointSize(), kMinFontSize);
+  if (screenClass_ == 3) absencePoints = std::max(absencePoints, std::min(sg_file_list->font().pointSize(), 11));
+  absenceFont.setPointSize(absencePoints);
+  absence->setFont(absenceFont);
   const int absenceRow = std::max(kGridRowHeight, QFontMetrics(absence->font()).height() + 2);
   absence->verticalHeader()->setMinimumSectionSize(absenceRow);
   absence->verticalHeader()->setDefaultSectionSize(absenceRow);
@@ -366,6 +431,10 @@ void Tform_browse_specific_worker::ApplyGridMetrics() {
   const int absenceWidth = kAbsenceColumnWidths[0] + kAbsenceColumnWidths[1] + bar + frame;
   absence->setGeometry(width() - kButtonsFromRight, kAbsenceTop, std::max(absenceWidth, kButtonWidth),
                        kAbsenceMinRows * absenceRow + frame);
+  // The wage labels stay below the table when its rows have grown.
+  const int wageTop = std::max(kWageCaptionTop, absence->geometry().bottom() + 6);
+  lblNameSaharLeshaYomi->move(lblNameSaharLeshaYomi->x(), wageTop);
+  lblSaharLeshaYomi->move(lblSaharLeshaYomi->x(), wageTop + (kWageValueTop - kWageCaptionTop));
 }
 
 void Tform_browse_specific_worker::LayOutTopStrip() {
@@ -473,6 +542,7 @@ void Tform_browse_specific_worker::PaintView(bool samePeriod, int keepRow, int k
   LayOutTopStrip();
 
   PaintReportGrid(*sg_file_list, view_.grid);
+  MarkTodaysRow();
   // A reload of the same month keeps the grid where the user left it;
   // another month starts at its first row.
   const int rows = sg_file_list->rowCount();
@@ -511,6 +581,33 @@ void Tform_browse_specific_worker::PaintTotals() {
     correctionFields[i]->setEnabled(fix.visible);
     correctionCaptions[i]->setVisible(fix.visible);
   }
+}
+
+// Today's row gets a frame of its own colour (no rule uses it), besides the
+// grid's selection.
+void Tform_browse_specific_worker::MarkTodaysRow() {
+  const std::string today = session_.Today().TodayText();
+  const ReportGrid& grid = view_.grid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const bool isToday = !grid.IsSeparatorRow(row) && grid.map.DateOfRow(row) == today;
+    for (int c = 0; c < kGridColumns; ++c)
+      if (QTableWidgetItem* item = sg_file_list->item(TableRowOfGridRow(row), c)) item->setData(kTodayRole, isToday);
+  }
+}
+
+// The cursor never rests on a separator row: it goes on in the direction it
+// came from, or back when the separator is the last row.
+void Tform_browse_specific_worker::SkipSeparatorRow(int row, int column, int previousRow, int) {
+  if (row < 0 || skippingSeparator_) return;
+  if (!view_.grid.IsSeparatorRow(GridRowOfTableRow(row))) return;
+  const int rows = sg_file_list->rowCount();
+  const int step = previousRow > row ? -1 : 1;
+  int target = row + step;
+  if (target < 0 || target >= rows) target = row - step;
+  if (target < 0 || target >= rows) return;
+  skippingSeparator_ = true;
+  sg_file_list->setCurrentCell(target, std::max(column, 0));
+  skippingSeparator_ = false;
 }
 
 // ---- grid position ----

@@ -147,6 +147,7 @@ class Tform_browse_specific_worker : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
@@ -155,6 +156,10 @@ class Tform_browse_specific_worker : public QWidget {
   void ApplyGridFont(int pointSize);
   void ApplyGridMetrics();
   void LayOutTopStrip();
+  void LayOutForSize();
+  void NameAndOrderControls();
+  void MarkTodaysRow();
+  void SkipSeparatorRow(int row, int column, int previousRow, int previousColumn);
   void PaintView(bool samePeriod, int keepRow, int keepColumn, int keepScroll);
   void ReportLoadErrors(const std::vector<std::string>& errors);
   void PaintTotals();
@@ -174,6 +179,13 @@ class Tform_browse_specific_worker : public QWidget {
   int columnDelta_ = 0;
   int rowDelta_ = 0;
   MonthEditing* editing_ = nullptr;  // a child of the screen
+  // Room right of and below the grid, and the month controls' distance from
+  // the right edge, as the screen class sets them (-1 before that).
+  int gridRightGap_ = -1;
+  int gridBottomGap_ = 0;
+  int monthFromRight_ = 0;
+  int classGridWidth_ = 0;  // the grid's width at the screen class's starting size
+  bool skippingSeparator_ = false;
 };
 
 }  // namespace dz

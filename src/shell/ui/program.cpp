@@ -12,6 +12,7 @@
 #include "report/ui/month_editing.h"
 #include "shell/startup.h"
 #include "shell/ui/select_dir.h"
+#include "widgets/idle_notice.h"
 
 namespace dz {
 
@@ -57,13 +58,18 @@ void Program::CreateWindows() {
   chooser_->restartIdle = [this] { RestartIdleTimer(); };
   picker_ = std::make_unique<Tform_get_month_year>(session_);
   picker_->enableMainWindow = [this] { EnableMainWindow(); };
+  idleNotice_ = std::make_unique<IdleNotice>(QString::fromUtf8(kIdleNoticeText));
 
   login_ = std::make_unique<LoginContext>(LoginContext{session_, config_, dialogs_, platform_, *chooser_,
                                                        [this] { return picker_->ShowMonthPicker(); },
                                                        [this](int m, int y) { OpenMonthView(m, y); },
                                                        [this] { report_->close(); },
                                                        [this] { main_->close(); },
-                                                       [this] { Terminate(EXIT_FAILURE); }, nullptr});
+                                                       [this] { Terminate(EXIT_FAILURE); }, nullptr,
+                                                       [this](bool shown) {
+                                                         if (shown) idleNotice_->ShowOver(report_.get());
+                                                         else idleNotice_->hide();
+                                                       }});
 }
 
 void Program::Terminate(int status) {
@@ -89,7 +95,9 @@ int Program::Run() {
   anotherInstance_ = false;
   ApplyFormatSettings();
   QLocale::setDefault(QLocale(QLocale::Hebrew, QLocale::Israel));
-  QGuiApplication::setApplicationDisplayName(kApplicationTitle);
+  // The application's name, not its display name: a display name would be
+  // added by the window system to every window's caption.
+  QCoreApplication::setApplicationName(kApplicationTitle);
   EraseOldLog(options_.workingDir);
   QGuiApplication::setLayoutDirection(Qt::RightToLeft);
   // The program never waits in the main message loop; closing the last

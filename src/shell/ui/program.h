@@ -18,6 +18,7 @@
 #include "shell/platform.h"
 #include "shell/remote_ini.h"
 #include "shell/ui/single_instance.h"
+#include "widgets/idle_notice.h"
 #include "widgets/message_dialogs.h"
 
 namespace dz {
@@ -75,6 +76,7 @@ class Program : public QObject {
   Tform_get_month_year* picker() { return picker_.get(); }
   Tform_browse_specific_worker* reportScreen() { return report_.get(); }
   LoginContext* loginContext() { return login_.get(); }
+  IdleNotice* idleNotice() { return idleNotice_.get(); }
 
  private:
   void Terminate(int status);
@@ -91,6 +93,7 @@ class Program : public QObject {
   std::unique_ptr<Tform_choose_worker> chooser_;
   std::unique_ptr<Tform_get_month_year> picker_;
   std::unique_ptr<LoginContext> login_;
+  std::unique_ptr<IdleNotice> idleNotice_;
 };
 
 }  // namespace dz

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "shell/remote_ini.h"
+#include "widgets/accessible.h"
+#include "widgets/bidi_text.h"
 #include "widgets/modal_hooks.h"
 
 namespace dz {
@@ -71,6 +73,14 @@ TfrmSelectDir::TfrmSelectDir(QWidget* parent) : QDialog(parent) {
   DirectoryListBoxEx1->setExpandsOnDoubleClick(false);
   layout->addWidget(DirectoryListBoxEx1, 1);
 
+  // Why the selected directory cannot be chosen.
+  lblMissingFiles = new QLabel(this);
+  lblMissingFiles->setObjectName("lblMissingFiles");
+  lblMissingFiles->setTextFormat(Qt::PlainText);
+  lblMissingFiles->setWordWrap(true);
+  lblMissingFiles->setStyleSheet("color: rgb(170, 0, 0);");
+  layout->addWidget(lblMissingFiles);
+
   FileListBoxEx1 = new QListView(this);
   FileListBoxEx1->setObjectName("FileListBoxEx1");
   FileListBoxEx1->hide();
@@ -102,6 +112,23 @@ TfrmSelectDir::TfrmSelectDir(QWidget* parent) : QDialog(parent) {
   DirectoryListBoxEx1->selectionModel()->setCurrentIndex(start, QItemSelectionModel::ClearAndSelect);
   DirectoryListBoxEx1->scrollTo(start);
   EllipsLabel1->SetPath(QDir::toNativeSeparators(current));
+  startIndex_ = start;
+  // The model reads directories in the background: the current directory is
+  // scrolled into view again as its parents fill, until the user moves.
+  connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (userMoved_ || !startIndex_.isValid()) return;
+    DirectoryListBoxEx1->scrollTo(startIndex_, QAbstractItemView::PositionAtCenter);
+  });
+  connect(DirectoryListBoxEx1, &QTreeView::pressed, this, [this] { userMoved_ = true; });
+
+  btnSelectDir->setToolTip("בחירת הספריה המסומנת כספרית הנתונים");
+  DirectoryListBoxEx1->setAccessibleName("רשימת ספריות");
+  DriveComboBoxEx1->setAccessibleName("כונן");
+  EllipsLabel1->setAccessibleName("הספריה הנבחרת");
+  NameControls(*this);
+  // Reading order: the path, the drive, the list, the button.
+  setTabOrder(DriveComboBoxEx1, DirectoryListBoxEx1);
+  setTabOrder(DirectoryListBoxEx1, btnSelectDir);
 
   connect(DriveComboBoxEx1, &QComboBox::currentIndexChanged, this, &TfrmSelectDir::DriveChanged);
   connect(DirectoryListBoxEx1->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -114,6 +141,13 @@ TfrmSelectDir::TfrmSelectDir(QWidget* parent) : QDialog(parent) {
 void TfrmSelectDir::Prepare(const QString& initialPath) {
   choice_.clear();
   btnSelectDir->setEnabled(IsDataDir(initialPath.toStdString()));
+  lblMissingFiles->clear();
+}
+
+void TfrmSelectDir::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!userMoved_ && startIndex_.isValid())
+    DirectoryListBoxEx1->scrollTo(startIndex_, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmSelectDir::CheckSelectedDir() {
@@ -122,8 +156,13 @@ void TfrmSelectDir::CheckSelectedDir() {
   if (!index.isValid()) return;
   QString path = QDir::toNativeSeparators(model->filePath(index));
   EllipsLabel1->SetPath(path);
-  if (path.isEmpty()) return;
-  bool valid = IsDataDir(path.toStdString());
+  if (path.isEmpty()) {
+    lblMissingFiles->clear();
+    return;
+  }
+  const std::vector<std::string> missing = MissingSettingsFiles(path.toStdString());
+  const bool valid = missing.empty();
+  lblMissingFiles->setText(IsolateLeftToRight(QString::fromStdString(MissingSettingsText(missing))));
   btnSelectDir->setEnabled(valid);
   if (valid) choice_ = path;
 }

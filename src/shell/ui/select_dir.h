@@ -45,16 +45,23 @@ class TfrmSelectDir : public QDialog {
   QTreeView* DirectoryListBoxEx1;
   QListView* FileListBoxEx1;
   QPushButton* btnSelectDir;
+  // The line under the list: which settings file the selected directory lacks.
+  QLabel* lblMissingFiles;
   QFileSystemModel* model;
 
  public slots:
   void CheckSelectedDir();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void DriveChanged(int index);
   void DoubleClicked();
   void SelectClicked();
   QString choice_;
+  QPersistentModelIndex startIndex_;
+  bool userMoved_ = false;
 };
 
 // Shows the chooser modally; the chosen directory or an empty text (UTF-8).
