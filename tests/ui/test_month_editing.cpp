@@ -24,6 +24,7 @@
 #include "support/fixture_builder.h"
 #include "support/read_file.h"
 #include "ui_test.h"
+#include "widgets/bidi_text.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/modal_hooks.h"
 
@@ -534,7 +535,8 @@ class MonthEditingTest : public QObject {
     f100->selectAll();
     QTest::keyClicks(f100, "30000");
     ModalHooks::SetNext("FormMessageOk", [](QDialog& d) {
-      QCOMPARE(uitest::Find<QLabel>(d, "Label1")->text(), QString("ערך התיקון חייב להיות עד 255 שעות ו-255 דקות"));
+      QCOMPARE(WithoutIsolates(uitest::Find<QLabel>(d, "Label1")->text()),
+               QString("ערך התיקון חייב להיות עד 255 שעות ו-255 דקות"));
       QTest::keyClick(&d, Qt::Key_Return);
     });
     h.ClickCell(RowOf(3), 2);

@@ -8,6 +8,7 @@
 
 #include "editing/absence_reports.h"
 #include "editing/cell_edit.h"
+#include "widgets/accessible.h"
 #include "widgets/modal_hooks.h"
 
 namespace dz {
@@ -90,6 +91,7 @@ TfrmAskMishmarot::TfrmAskMishmarot(const std::array<std::string, 3>& choices, co
     answer_ = 2;
     reject();
   });
+  NameControls(*this);
 }
 
 // ---- frmChooseReport ----
@@ -166,6 +168,7 @@ TfrmChooseReport::TfrmChooseReport(Settings& settings, int screenClass, QWidget*
     code_ = 0;
     reject();
   });
+  NameControls(*this);
 }
 
 void TfrmChooseReport::ChooseCell(int row, int column) {

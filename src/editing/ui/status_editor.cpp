@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "widgets/accessible.h"
+
 namespace dz {
 
 namespace {
@@ -133,6 +135,8 @@ TFormStatus::TFormStatus(QWidget* parent) : QWidget(parent) {
   // Enter and Escape both save: the button is the default and the cancel one.
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &TFormStatus::BitBtn1Click);
+  BitBtn1->setToolTip("שמירת ההערה והסגירה");
+  NameControls(*this);
 }
 
 bool TFormStatus::Prepare(const DayStatus& status, const CellInformation& info) {
