@@ -48,6 +48,9 @@ MonthView ShowWorkerMonth(Session& s, const ShowOptions& options) {
 
   view.caption = MonthCaption(s, worker);
   const WorkerView workerView = s.settings.Worker(worker);
+  // A float of the agreement that the engine cannot use was read as 0: say which.
+  for (const std::string& problem : AgreementFieldProblems(s.settings.WorkerAgreement(worker)))
+    view.errors.push_back("agreement " + std::to_string(int(workerView.AgreementNumber())) + ": " + problem);
   TMonthRec& month = s.month;
   const std::string today = s.Today().TodayText();
 

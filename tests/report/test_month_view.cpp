@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "report/month_view.h"
@@ -297,6 +298,48 @@ TEST(TextReport, AlignsByCharactersNotBytes) {
   EXPECT_EQ(TextWidth("abc"), 3u);
   EXPECT_EQ(TextWidth("ש\xd6\xb8"), 1u);  // a point takes no column
   EXPECT_EQ(AlignColumns({{"א", "b"}, {"abc", "d"}}), "א    b\nabc  d\n");
+}
+
+// Three changed bytes of a stored break float (negative, not a number, huge)
+// must neither reach the engine nor pass unnoticed: the break reads as unset
+// and the month names the field.
+TEST_F(MonthViewTest, BadBreakFloatReadsAsUnsetAndIsNamed) {
+  for (int day = 1; day <= 3; ++day) {
+    std::string d = (day < 10 ? "0" : "") + std::to_string(day) + "/04/13";
+    fx.Punch(P('B', d, "07:00"));
+    fx.Punch(P('E', d, "17:00"));
+  }
+  // The workday shift-1 break: threshold first, then minutes.
+  const size_t minutesAt = ag::kWorkdayBreak1 + 5;
+  Open();
+  MonthView clean = Show();
+  const int cleanWorked = s->month.summary.worked;
+  ASSERT_GT(cleanWorked, 0);
+  ASSERT_TRUE(clean.errors.empty());
+
+  struct Case {
+    float minutes;
+    const char* shown;
+  };
+  for (const Case& c : {Case{-1.5e14f, "-1.5e+14"}, Case{std::numeric_limits<float>::quiet_NaN(), "nan"},
+                        Case{1e30f, "1e+30"}, Case{2000.0f, "2000"}}) {
+    fx.Agreement(1).Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{1.0f, c.minutes}});
+    Open();
+    MonthView v = Show();
+    // No break is deducted: ten hours a day, unbroken.
+    EXPECT_EQ(s->month.summary.worked, 3 * 600) << c.shown;
+    EXPECT_EQ(s->month.breakTotal, 0.0f) << c.shown;
+    ASSERT_EQ(v.errors.size(), 1u) << c.shown;
+    EXPECT_EQ(v.errors[0], "agreement 1: break minutes S" + std::to_string(minutesAt) + ": " + c.shown +
+                               " is outside 0..1440, read as 0");
+  }
+  // A bad threshold makes its pair never qualify.
+  fx.Agreement(1).Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{-2.0f, 30.0f}});
+  Open();
+  MonthView v = Show();
+  EXPECT_EQ(s->month.summary.worked, 3 * 600);
+  ASSERT_EQ(v.errors.size(), 1u);
+  EXPECT_NE(v.errors[0].find("break threshold hours S" + std::to_string(ag::kWorkdayBreak1 + 1)), std::string::npos);
 }
 
 }  // namespace
