@@ -44,7 +44,10 @@ MonthView ShowWorkerMonth(Session& s, const ShowOptions& options) {
   view.worker = worker;
   view.period = Period{prepared.periodStart, prepared.displayEnd};
   view.days = prepared.days;
-  view.errors = prepared.load.errors;
+  view.dataError = prepared.load.dataError;
+  if (!view.dataError.empty()) view.errors.push_back(view.dataError);
+  view.errors.insert(view.errors.end(), prepared.load.warnings.begin(), prepared.load.warnings.end());
+  view.errors.insert(view.errors.end(), prepared.load.errors.begin(), prepared.load.errors.end());
 
   view.caption = MonthCaption(s, worker);
   const WorkerView workerView = s.settings.Worker(worker);

@@ -250,6 +250,7 @@ const char* FileStateText(FileState state) {
 
 FileStatus FileAccess::Status(const std::filesystem::path& path) {
   FileStatus out;
+  const bool exists = Exists(path);
   if (auto file = OpenRead(path)) {
     int64_t size = file->Size();
     if (size < 0) {
@@ -260,7 +261,7 @@ FileStatus FileAccess::Status(const std::filesystem::path& path) {
     }
     return out;
   }
-  out.state = Exists(path) ? FileState::Unreadable : FileState::Missing;
+  out.state = exists ? FileState::Unreadable : FileState::Missing;
   return out;
 }
 
