@@ -29,7 +29,15 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
   ChooseMonth(s, chosenMonth, chosenYear);
 
   MonthView view = ShowWorkerMonth(s, {.firstOpen = true});
+  // Data that exists but cannot be read is not an empty month.
+  if (!view.dataError.empty()) {
+    std::cerr << "dadezu-report: " << OneLine(view.dataError) << "\n";
+    return 2;
+  }
 
+  // Warnings leave the exit status at 0; the JSON carries them as "warnings".
+  if (format != Format::Json)
+    for (const std::string& warning : view.errors) std::cerr << OneLine(warning) << "\n";
   if (format == Format::Json)
     std::cout << DumpJson(MonthViewJson(s, view)) << "\n";
   else

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "session/session.h"
 #include "report/summary_table.h"
@@ -42,6 +43,15 @@ int RunSummary(const std::filesystem::path& dataDir, const std::string& month, c
   if (!session) return 2;
   Session& s = *session;
   std::vector<SummaryRow> rows = CollectSummaryRows(s, chosenMonth, chosenYear);
+  for (const SummaryRow& row : rows) {
+    if (!row.dataError.empty()) {
+      std::cerr << "dadezu-report: " << OneLine(row.dataError) << "\n";
+      return 2;
+    }
+  }
+  for (const SummaryRow& row : rows)
+    for (const std::string& warning : row.warnings)
+      std::cerr << "worker " << row.worker << ": " << OneLine(warning) << "\n";
 
   if (format == Format::Json)
     std::cout << SummaryJson(s, rows).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";

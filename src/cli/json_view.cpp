@@ -177,6 +177,7 @@ json MonthViewJson(const Session& s, const MonthView& view) {
       {"wage", WageJson(s.month.wage, view.wageShown)},
       {"totals_panel", TotalsPanelJson(view.totals)},
       {"summary_line", SummaryLineJson(view.summaryLine)},
+      {"warnings", view.errors},
   };
 }
 

@@ -47,7 +47,27 @@ WriteOutcome Append(const WriterTarget& t, const std::filesystem::path& path, co
   return out;
 }
 
+// What an overwrite left, as the writers report it.
+WriteOutcome FromOverwrite(OverwriteOutcome o, const std::filesystem::path& path, int64_t position) {
+  switch (o) {
+    case OverwriteOutcome::Written:
+      return WriteOutcome{WriteStatus::Written, position, {}};
+    case OverwriteOutcome::NotThisRecord:
+      return WriteOutcome{WriteStatus::Stale, -1, {}};
+    case OverwriteOutcome::Damaged:
+      return WriteOutcome{WriteStatus::Damaged, position, DamagedRecordText(path, position)};
+    case OverwriteOutcome::Failed:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string DamagedRecordText(const std::filesystem::path& path, int64_t position) {
+  return "the record at position " + std::to_string(position) + " of " + path.filename().string() +
+         " may be damaged: a write failed and the old record could not be written back";
+}
 
 PunchRef PunchRefOf(const TPunchSlot& slot) {
   PunchRef r;
@@ -187,8 +207,7 @@ WriteOutcome RewritePunch(const WriterTarget& t, const PunchRef& slot, std::stri
       withdraw ? record.substr(25, 4) : std::string(newText.substr(0, 2)) + std::string(newText.substr(3, 2));
   std::string tail = BuildPunchRewrite(slot.date, slot.digit, slot.prevDay, timeDigits, kind);
   if (tail.size() != 17) return {};
-  if (!t.files.Overwrite(path, int64_t(slot.position) + 13, tail)) return {};
-  return WriteOutcome{WriteStatus::Written, slot.position, {}};
+  return FromOverwrite(OverwriteVerified(t.files, path, slot.position, 13, tail, record), path, slot.position);
 }
 
 WriteOutcome SwapPunchKindRecord(const WriterTarget& t, const PunchRef& slot, char newKind) {
@@ -199,16 +218,9 @@ WriteOutcome SwapPunchKindRecord(const WriterTarget& t, const PunchRef& slot, ch
   if (!IsDateText(date)) return {};
   std::filesystem::path path = t.index.SelectMonthFile(t.settings, date, t.files);
   if (!t.files.Exists(path) || slot.position < 0) return {};
-  switch (OverwriteRecordChecked(t.files, path, slot.position, t.settings, t.worker, "BE", 29,
-                                 std::string_view(&newKind, 1))) {
-    case OverwriteOutcome::Written:
-      return WriteOutcome{WriteStatus::Written, slot.position, {}};
-    case OverwriteOutcome::NotThisRecord:
-      return WriteOutcome{WriteStatus::Stale, -1, {}};
-    case OverwriteOutcome::Failed:
-      break;
-  }
-  return {};
+  return FromOverwrite(OverwriteRecordChecked(t.files, path, slot.position, t.settings, t.worker, "BE", 29,
+                                              std::string_view(&newKind, 1)),
+                       path, slot.position);
 }
 
 namespace {
@@ -219,15 +231,9 @@ namespace {
 WriteOutcome WriteOrAppend(const WriterTarget& t, const std::filesystem::path& path, int32_t position,
                            const char* kind, const std::string& record) {
   if (position < 0) return Append(t, path, record, WriteStatus::Written);
-  switch (OverwriteRecordChecked(t.files, path, position, t.settings, t.worker, kind, 0, record)) {
-    case OverwriteOutcome::Written:
-      return WriteOutcome{WriteStatus::Written, position, {}};
-    case OverwriteOutcome::NotThisRecord:
-      return Append(t, path, record, WriteStatus::AppendedInstead);
-    case OverwriteOutcome::Failed:
-      break;
-  }
-  return {};
+  const OverwriteOutcome o = OverwriteRecordChecked(t.files, path, position, t.settings, t.worker, kind, 0, record);
+  if (o == OverwriteOutcome::NotThisRecord) return Append(t, path, record, WriteStatus::AppendedInstead);
+  return FromOverwrite(o, path, position);
 }
 
 }  // namespace

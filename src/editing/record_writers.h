@@ -37,14 +37,22 @@ enum class WriteStatus {
   Stale,            // the record at the position is no longer this worker's punch; nothing written
   NothingToWrite,   // a day status for the card "0000"
   Failed,           // missing file, bad position or input, open, read or write error; nothing written
+                    // (an overwrite: the old record was read back whole)
+  Damaged,          // an overwrite failed and the record at `position` reads back as neither the
+                    // old nor the new record after the old bytes were written again: it may be damaged
 };
 
 struct WriteOutcome {
   WriteStatus status = WriteStatus::Failed;
-  int64_t position = -1;  // where the record is now (appended or overwritten), -1 when nothing was written
-  std::string error;      // "לא ניתן לייצר ספריה " + directory when the directory cannot be made
+  int64_t position = -1;  // where the record is now (appended or overwritten), or the position of the
+                          // damaged record; -1 when nothing was written
+  std::string error;      // "לא ניתן לייצר ספריה " + directory when the directory cannot be made; the
+                          // path and "not a regular file"; for Damaged the text to show (DamagedRecordText)
   bool Written() const { return status == WriteStatus::Written || status == WriteStatus::AppendedInstead; }
 };
+
+// The message for a record that may be damaged: the file and the position.
+std::string DamagedRecordText(const std::filesystem::path& path, int64_t position);
 
 // The punch of a slot as the month model keeps it.
 struct PunchRef {

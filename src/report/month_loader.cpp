@@ -47,12 +47,35 @@ bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
 
 }  // namespace
 
+namespace {
+
+// One record read at an indexed position: read once per load, kept for the
+// passes that take it.
+struct ReadLine {
+  bool ok = false;
+  bool special = false;
+  int32_t position = 0;
+  std::string text;
+};
+
+std::string FileName(const std::filesystem::path& path) { return path.filename().string(); }
+
+}  // namespace
+
 MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_view loadEnd) {
   MonthLoadResult result;
   TMonthRec& m = s.month;
   ResetDays(m);
   const int worker = s.CurrentWorker;
   if (worker < 1 || worker > kMaxWorkers) return result;
+
+  // A data directory that is not there is not a month without records.
+  const std::filesystem::path dir = s.settings.MonthDir();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    result.dataError = "the data directory " + dir.string() + " does not exist or cannot be reached";
+    return result;
+  }
 
   FileAccess& fs = s.Files();
   TTransRec decoded;
@@ -64,54 +87,94 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   dctx.periodStart = std::string(start);
   dctx.periodEnd = std::string(loadEnd);
   PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
+  // The index's own reading of a record: the check that a remembered
+  // position still holds a record the index gave this worker.
+  DecodeContext scanCtx;
+  scanCtx.settings = &s.settings;
 
   // The same months the index scan visits.
   const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
-  // Passes 2 and 3 take the same punch records: each record is read from
-  // the file once per load and kept here for the next pass.
-  struct ReadLine {
-    bool read = false;
-    bool ok = false;
-    int32_t position = 0;
-    std::string text;
-  };
   std::vector<std::vector<ReadLine>> lines(months.size());
+  std::vector<std::filesystem::path> paths(months.size());
+  std::vector<std::string> notes;  // the last attempt's warnings
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    notes.clear();
+    std::vector<std::filesystem::path> changed;
+    for (size_t k = 0; k < months.size(); ++k) {
+      const std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
+      paths[k] = path;
+      lines[k].clear();
+      const FileStatus status = fs.Status(path);
+      if (status.state == FileState::Missing) continue;  // a month without records
+      std::unique_ptr<ReadableFile> file;
+      if (status.state == FileState::Regular) file = fs.OpenRead(path);
+      if (!file) {
+        result.dataError = path.string() + ": " +
+                           FileStateText(status.state == FileState::Regular ? FileState::Unreadable : status.state);
+        return result;
+      }
+      const WorkerList& list = s.index.WorkerItems(worker);
+      const int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
+      lines[k].resize(size_t(count));
+      int unreadable = 0, foreign = 0;
+      for (int i = 0; i < count; ++i) {
+        const IndexItem item = list.Items.at(size_t(i));
+        ReadLine& line = lines[k][size_t(i)];
+        line.special = item.ItemSpecial;
+        line.position = item.ItemPos;
+        if (item.ItemPos < 0) continue;
+        int32_t at = 0;
+        line.ok = file->Seek(item.ItemPos) && ReadRecordLine(*file, line.text, at);
+        if (!line.ok) {
+          ++unreadable;
+          continue;
+        }
+        ++result.recordsRead;
+        if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
+        // Another program may have rewritten the file (even at the same
+        // size): a record that the index would not give this worker is not
+        // his, whatever its position.
+        if (!DecodeForIndex(line.text, decoded, scanCtx) || decoded.Worker != worker) {
+          line.ok = false;
+          ++foreign;
+        }
+      }
+      if (foreign > 0) {
+        changed.push_back(path);
+        notes.push_back(FileName(path) + ": " + std::to_string(foreign) +
+                        " records at indexed positions are no longer this worker's and were skipped");
+      }
+      if (unreadable > 0)
+        notes.push_back(FileName(path) + ": " + std::to_string(unreadable) +
+                        " records of this worker could not be read");
+      if (list.Dropped > 0)
+        notes.push_back("more than 300 records in " + FileName(path) + ": the later ones are not shown");
+    }
+    if (changed.empty() || attempt == 1) break;
+    // The file changed under the index: index it again from the start and
+    // read once more.
+    for (const std::filesystem::path& path : changed) {
+      result.warnings.push_back(FileName(path) + " changed since it was indexed: indexed again");
+      s.index.Forget(path);
+    }
+    s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
+  }
+  result.warnings.insert(result.warnings.end(), notes.begin(), notes.end());
+
   for (PlacePass pass : kPlacePasses) {
     const bool wantSpecial = pass == PlacePass::SettingsRecords;
     for (size_t k = 0; k < months.size(); ++k) {
-      std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
-      if (!fs.Exists(path)) continue;
-      std::unique_ptr<ReadableFile> file;
-      const WorkerList& list = s.index.WorkerItems(worker);
-      int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
-      lines[k].resize(size_t(count));
-      for (int i = 0; i < count; ++i) {
-        const IndexItem item = list.Items.at(size_t(i));
-        if (item.ItemSpecial != wantSpecial || item.ItemPos == -1) continue;
-        ReadLine& cached = lines[k][size_t(i)];
-        if (!cached.read || cached.position != item.ItemPos) {
-          if (!file && !(file = fs.OpenRead(path))) break;  // a file that cannot be opened is skipped
-          cached.read = true;
-          cached.position = item.ItemPos;
-          cached.ok = file->Seek(item.ItemPos) && ReadRecordLine(*file, cached.text, cached.position);
-          if (cached.ok) {
-            ++result.recordsRead;
-            if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
-          }
-          cached.position = item.ItemPos;
-        }
-        if (!cached.ok) continue;
-        const int32_t position = item.ItemPos;
-        const std::string& line = cached.text;
-        if (!DecodeRecord(line, decoded, dctx, kDecodeForMonthLoad)) continue;
-        decoded.Position = position;
+      for (const ReadLine& line : lines[k]) {
+        if (!line.ok || line.special != wantSpecial) continue;
+        if (!DecodeRecord(line.text, decoded, dctx, kDecodeForMonthLoad)) continue;
+        decoded.Position = line.position;
         ++result.recordsPlaced;
         try {
           PlaceRecord(m, decoded, pctx, pass);
         } catch (const std::range_error& e) {
-          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+          result.errors.push_back(FileName(paths[k]) + " @" + std::to_string(line.position) + ": " + e.what());
         } catch (const std::out_of_range& e) {
-          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+          result.errors.push_back(FileName(paths[k]) + " @" + std::to_string(line.position) + ": " + e.what());
         }
       }
     }

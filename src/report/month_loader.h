@@ -16,11 +16,23 @@ struct MonthLoadResult {
   int recordsRead = 0;                 // records read at indexed positions (once per load)
   int recordsPlaced = 0;               // records that decoded and were handed to PlaceRecord
   std::vector<std::string> errors;     // one text per record whose placing stopped
+  // What the user should know (one line each): a file indexed again because
+  // it changed, records beyond the index's 300, records that could not be read.
+  std::vector<std::string> warnings;
+  // Data that is there but cannot be read: the stored data directory is
+  // missing or unreachable, a month file is not a regular file or cannot be
+  // opened. Nothing is placed; the month must not be shown as empty.
+  std::string dataError;
 };
 
 // Clears the slots, brings the index up to date for `start`..`loadEnd` and
-// places the current worker's records. Missing or unreadable month files are
-// skipped. Lets the interface process its messages every 50 records.
+// places the current worker's records. A month file that does not exist is
+// a month without records; one that exists but cannot be read is a data
+// error. Every record read at an indexed position must still be one the
+// index gives this worker; when one is not, the file changed under the
+// index: it is indexed again and read once more, and what still does not
+// match is skipped and reported. Lets the interface process its messages
+// every 50 records.
 MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_view loadEnd);
 
 // Moves the early-hours exits kept in the carry buffer to the exit slots of

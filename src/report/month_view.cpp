@@ -44,10 +44,16 @@ MonthView ShowWorkerMonth(Session& s, const ShowOptions& options) {
   view.worker = worker;
   view.period = Period{prepared.periodStart, prepared.displayEnd};
   view.days = prepared.days;
-  view.errors = prepared.load.errors;
+  view.dataError = prepared.load.dataError;
+  if (!view.dataError.empty()) view.errors.push_back(view.dataError);
+  view.errors.insert(view.errors.end(), prepared.load.warnings.begin(), prepared.load.warnings.end());
+  view.errors.insert(view.errors.end(), prepared.load.errors.begin(), prepared.load.errors.end());
 
   view.caption = MonthCaption(s, worker);
   const WorkerView workerView = s.settings.Worker(worker);
+  // A float of the agreement that the engine cannot use was read as 0: say which.
+  for (const std::string& problem : AgreementFieldProblems(s.settings.WorkerAgreement(worker)))
+    view.errors.push_back("agreement " + std::to_string(int(workerView.AgreementNumber())) + ": " + problem);
   TMonthRec& month = s.month;
   const std::string today = s.Today().TodayText();
 

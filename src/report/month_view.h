@@ -35,7 +35,15 @@ struct MonthView {
   ReportGrid grid;
   TotalsPanel totals;
   std::array<std::string, 23> summaryLine{};
-  std::vector<std::string> errors;  // records whose placing stopped, an aborted calculation (one text each)
+  // One line each, for the user: the data that cannot be read, a bad
+  // agreement field, a file indexed again, the per-worker record limit,
+  // records that could not be read, records whose placing stopped, an
+  // aborted calculation. The window shows them; dadezu-report prints them
+  // as its warnings.
+  std::vector<std::string> errors;
+  // The month's data exists but cannot be read (see MonthLoadResult): the
+  // month shown holds none of its records. Also the first line of `errors`.
+  std::string dataError;
 };
 
 struct ShowOptions {

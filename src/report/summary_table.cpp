@@ -36,6 +36,8 @@ std::vector<SummaryRow> CollectSummaryRows(Session& s, int month, int year) {
     row.worker = worker;
     row.card = FromStored(s.settings.Worker(worker).Card1Text());
     row.texts = view.summaryLine;
+    row.dataError = view.dataError;
+    row.warnings = view.errors;
     rows.push_back(std::move(row));
   }
   return rows;

@@ -20,6 +20,8 @@ struct SummaryRow {
   int worker = 0;
   std::string card;                        // the first card number text (UTF-8)
   std::array<std::string, 23> texts{};     // the summary line
+  std::string dataError;                   // MonthView::dataError
+  std::vector<std::string> warnings;       // MonthView::errors
 };
 
 // Column names of the 23 summary texts (CSV header and JSON).

@@ -1,5 +1,7 @@
 #include "store/agreement.h"
 
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace dz {
@@ -157,15 +159,15 @@ std::string Agreement::NameStored() const { return ReadLpString(M.view(), ag::kN
 
 float Agreement::TierPct(int tier) const {
   static constexpr size_t kOffsets[4] = {0, ag::kPct2, ag::kPct3, ag::kPct4};
-  return (tier >= 1 && tier <= 3) ? M.F32(kOffsets[tier]) : 0.0f;
+  return (tier >= 1 && tier <= 3) ? M.Pct(kOffsets[tier]) : 0.0f;
 }
 
 BreakBlock Agreement::NonWorkdayBreak() const {
   BreakBlock b;
   b.enabled = M.U8(ag::kNonWorkBreakEnabled) != 0;
-  b.pairs[0] = {M.F32(ag::kNonWorkBreakThreshold), M.F32(ag::kNonWorkBreakMinutes)};
-  b.pairs[1] = {D.F32(ag::kNonWorkBreakThreshold2), D.F32(ag::kNonWorkBreakMinutes2)};
-  b.pairs[2] = {D.F32(ag::kNonWorkBreakThreshold3), D.F32(ag::kNonWorkBreakMinutes3)};
+  b.pairs[0] = {M.Threshold(ag::kNonWorkBreakThreshold), M.BreakMinutes(ag::kNonWorkBreakMinutes)};
+  b.pairs[1] = {D.Threshold(ag::kNonWorkBreakThreshold2), D.BreakMinutes(ag::kNonWorkBreakMinutes2)};
+  b.pairs[2] = {D.Threshold(ag::kNonWorkBreakThreshold3), D.BreakMinutes(ag::kNonWorkBreakMinutes3)};
   return b;
 }
 
@@ -209,6 +211,72 @@ std::array<std::pair<PackedTime, PackedTime>, 3> Agreement::SpecialSplitWindows(
   std::array<std::pair<PackedTime, PackedTime>, 3> out;
   const size_t at[3] = {ag::kSpecialSplit1, ag::kSpecialSplit2, ag::kSpecialSplit3};
   for (size_t i = 0; i < 3; ++i) out[i] = {XTime(at[i]), XTime(at[i] + 2)};
+  return out;
+}
+
+float CheckedFloat(float value, float max) {
+  return std::isfinite(value) && value >= 0 && value <= max ? value : 0.0f;
+}
+
+namespace {
+
+struct FloatCheck {
+  std::vector<std::string>& out;
+  const Agreement& a;
+
+  void Check(AgRecord rec, size_t off, const char* what, float max) {
+    float v = 0;
+    char letter = 'M';
+    size_t shown = off;
+    switch (rec) {
+      case AgRecord::Main: v = a.M.F32(off); break;
+      case AgRecord::Day: v = a.D.F32(off), letter = 'D'; break;
+      case AgRecord::Shift: v = a.S.F32(off), letter = 'S'; break;
+      case AgRecord::SpecialDay: v = a.X.F32(Agreement::kSpecialDayBase + off), letter = 'X'; break;
+    }
+    if (CheckedFloat(v, max) == v) return;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s %c%zu: %g is outside 0..%g, read as 0", what, letter, shown, double(v),
+                  double(max));
+    // A field shared by two day kinds is named once.
+    for (const std::string& s : out)
+      if (s == buf) return;
+    out.emplace_back(buf);
+  }
+  void Break(const BreakLayout& b) {
+    for (size_t i = 0; i < 3; ++i) {
+      const size_t first = b.block.off + 1 + 8 * i, second = b.block.off + 5 + 8 * i;
+      const bool tm = b.order == BreakOrder::ThresholdMinutes;
+      Check(b.block.rec, tm ? first : second, "break threshold hours", kMaxBreakThresholdHours);
+      Check(b.block.rec, tm ? second : first, "break minutes", kMaxBreakMinutes);
+    }
+  }
+  void Tier23(AgRecord rec, size_t off) {
+    for (size_t p : {off + 5, off + 12, off + 19}) Check(rec, p, "tier percentage", kMaxPercent);
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> AgreementFieldProblems(const Agreement& a) {
+  std::vector<std::string> out;
+  FloatCheck c{out, a};
+  for (size_t off : {ag::kPct2, ag::kPct3, ag::kPct4}) c.Check(AgRecord::Main, off, "tier percentage", kMaxPercent);
+  c.Check(AgRecord::Main, ag::kNonWorkBreakThreshold, "break threshold hours", kMaxBreakThresholdHours);
+  c.Check(AgRecord::Main, ag::kNonWorkBreakMinutes, "break minutes", kMaxBreakMinutes);
+  c.Check(AgRecord::Day, ag::kNonWorkBreakThreshold2, "break threshold hours", kMaxBreakThresholdHours);
+  c.Check(AgRecord::Day, ag::kNonWorkBreakMinutes2, "break minutes", kMaxBreakMinutes);
+  c.Check(AgRecord::Day, ag::kNonWorkBreakThreshold3, "break threshold hours", kMaxBreakThresholdHours);
+  c.Check(AgRecord::Day, ag::kNonWorkBreakMinutes3, "break minutes", kMaxBreakMinutes);
+  for (size_t off : {ag::kMainTier, ag::kHolidayEveTier, ag::kHolidayTier, ag::kFridayTier, ag::kSaturdayTier})
+    c.Tier23(AgRecord::Main, off);
+  for (DayKind kind : {DayKind::Special, DayKind::HolidayEve, DayKind::Holiday, DayKind::CholHamoed, DayKind::Workday,
+                       DayKind::Friday, DayKind::Saturday}) {
+    const DayKindLayout& row = LayoutOf(kind);
+    for (const ShiftLayout& s : row.shifts)
+      if (s.tierForm == TierForm::Tier23) c.Tier23(s.tier.rec, s.tier.off);
+    for (const BreakLayout& b : row.breaks) c.Break(b);
+  }
   return out;
 }
 

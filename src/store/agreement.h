@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "store/bytes.h"
 
@@ -132,6 +133,16 @@ constexpr size_t kSpecialBreak3 = 113;
 constexpr size_t kSpecialCountStandardDaysAbs = 1488;  // absolute: monthly mode counts standard days
 }  // namespace ag
 
+// The 32-bit floats of an agreement come from a file that other programs
+// write: a value that is not a finite number within the range its rule can
+// use is read as unset (0). A threshold of 0 never qualifies, a break of 0
+// deducts nothing, a percentage of 0 pays nothing.
+inline constexpr float kMaxBreakThresholdHours = 48;  // the longest shift total the engine keeps
+inline constexpr float kMaxBreakMinutes = 1440;
+inline constexpr float kMaxPercent = 10000;  // a hundred times the pay
+// `value` when it is finite and within 0..max, otherwise 0.
+float CheckedFloat(float value, float max);
+
 template <size_t N>
 struct AgreementRecord {
   std::array<uint8_t, N> bytes{};
@@ -143,6 +154,10 @@ struct AgreementRecord {
   int16_t I16(size_t off) const { return ReadI16(bytes, off); }
   int32_t I32(size_t off) const { return ReadI32(bytes, off); }
   float F32(size_t off) const { return ReadF32(bytes, off); }
+  // The floats the engine reads, checked (CheckedFloat).
+  float Pct(size_t off) const { return CheckedFloat(F32(off), kMaxPercent); }
+  float Threshold(size_t off) const { return CheckedFloat(F32(off), kMaxBreakThresholdHours); }
+  float BreakMinutes(size_t off) const { return CheckedFloat(F32(off), kMaxBreakMinutes); }
   PackedTime Time(size_t off) const { return ReadPacked(bytes, off); }
   // Minutes of a packed time (hour * 60 + minute, no range rule).
   int Minutes(size_t off) const {
@@ -152,9 +167,9 @@ struct AgreementRecord {
   TierBlock Tier23(size_t off) const {
     TierBlock t;
     t.limit = Time(off);
-    t.tier2Hours = U16(off + 2), t.tier2Minutes = U8(off + 4), t.pct2 = F32(off + 5);
-    t.tier3Hours = U16(off + 9), t.tier3Minutes = U8(off + 11), t.pct3 = F32(off + 12);
-    t.furtherHours = U16(off + 16), t.furtherMinutes = U8(off + 18), t.pct4 = F32(off + 19);
+    t.tier2Hours = U16(off + 2), t.tier2Minutes = U8(off + 4), t.pct2 = Pct(off + 5);
+    t.tier3Hours = U16(off + 9), t.tier3Minutes = U8(off + 11), t.pct3 = Pct(off + 12);
+    t.furtherHours = U16(off + 16), t.furtherMinutes = U8(off + 18), t.pct4 = Pct(off + 19);
     return t;
   }
   TierBlock Tier11(size_t off) const {
@@ -169,9 +184,9 @@ struct AgreementRecord {
     BreakBlock b;
     b.enabled = U8(off) != 0;
     for (size_t i = 0; i < 3; ++i) {
-      float first = F32(off + 1 + 8 * i), second = F32(off + 5 + 8 * i);
-      if (order == BreakOrder::ThresholdMinutes) b.pairs[i] = {first, second};
-      else b.pairs[i] = {second, first};
+      const size_t first = off + 1 + 8 * i, second = off + 5 + 8 * i;
+      if (order == BreakOrder::ThresholdMinutes) b.pairs[i] = {Threshold(first), BreakMinutes(second)};
+      else b.pairs[i] = {Threshold(second), BreakMinutes(first)};
     }
     return b;
   }
@@ -249,9 +264,9 @@ struct Agreement {
   TierBlock HolidayTier() const { return M.Tier23(ag::kHolidayTier); }
   TierBlock FridayTier() const { return M.Tier23(ag::kFridayTier); }
   TierBlock SaturdayTier() const { return M.Tier23(ag::kSaturdayTier); }
-  float Pct2() const { return M.F32(ag::kPct2); }
-  float Pct3() const { return M.F32(ag::kPct3); }
-  float Pct4() const { return M.F32(ag::kPct4); }
+  float Pct2() const { return M.Pct(ag::kPct2); }
+  float Pct3() const { return M.Pct(ag::kPct3); }
+  float Pct4() const { return M.Pct(ag::kPct4); }
   // The general percentage of tier 1..3 (tiers 2..4 of the day); 0 otherwise.
   float TierPct(int tier) const;
   // The break of a weekday that is not a workday: three pairs of threshold
@@ -320,5 +335,11 @@ struct Agreement {
   // codes outside 1..81 read the record of code 1).
   std::span<const uint8_t> ReportProperties(int code) const;
 };
+
+// One text per float of the agreement that the engine cannot use and reads
+// as 0 (CheckedFloat): its record and offset ("D98" is byte 98 of the day
+// record; X offsets count from kSpecialDayBase), what it is and the value
+// stored, e.g. "break minutes D99: -1.5e+14 is outside 0..1440, read as 0".
+std::vector<std::string> AgreementFieldProblems(const Agreement& a);
 
 }  // namespace dz

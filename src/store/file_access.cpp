@@ -33,12 +33,37 @@ class FdCloser {
   int fd_;
 };
 
+const char kNotRegular[] = "not a regular file";
+const char kCannotRead[] = "cannot be read";
+
+// Every open of a month file or marker: never blocks (a FIFO or a device at
+// the name would hold the caller forever) and never follows a symbolic link
+// at the name. The caller checks the type with fstat before any read or write.
 int OpenNoIntr(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
+    fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Opens a regular file; -1 for anything else (the descriptor is closed).
+int OpenRegular(const char* path, int flags, mode_t mode = 0) {
+  int fd = OpenNoIntr(path, flags, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Something other than a regular file stands at the name (a symbolic link
+// is not followed).
+bool IsNotRegular(const char* path) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 // Keeps its own read position and reads with pread, so seeking to a record
@@ -101,27 +126,45 @@ bool ReadAllAt(int fd, char* data, size_t size, off_t position) {
 class PosixFileAccess : public FileAccess {
  public:
   std::unique_ptr<ReadableFile> OpenRead(const std::filesystem::path& path) override {
-    int fd = OpenNoIntr(path.c_str(), O_RDONLY);
+    int fd = OpenRegular(path.c_str(), O_RDONLY);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
     return std::make_unique<PosixReadableFile>(fd);
   }
 
   int64_t SizeOf(const std::filesystem::path& path) override {
-    FdCloser fd(OpenNoIntr(path.c_str(), O_RDONLY));
-    if (fd.get() < 0) return 0;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return int64_t(st.st_size);
+    FileStatus st = Status(path);
+    return st.state == FileState::Regular ? st.size : 0;
   }
 
   bool Exists(const std::filesystem::path& path) override {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  FileStatus Status(const std::filesystem::path& path) override {
+    FileStatus out;
+    struct stat ls {};
+    if (::lstat(path.c_str(), &ls) != 0) {
+      out.state = (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
+      return out;
+    }
+    if (!S_ISREG(ls.st_mode)) {
+      out.state = FileState::NotRegular;
+      return out;
+    }
+    FdCloser fd(OpenNoIntr(path.c_str(), O_RDONLY));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+      out.state = fd.get() < 0 && errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+      return out;
+    }
+    if (!S_ISREG(st.st_mode)) {  // replaced between the two looks
+      out.state = FileState::NotRegular;
+      return out;
+    }
+    out.state = FileState::Regular;
+    out.size = int64_t(st.st_size);
+    return out;
   }
 
   AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {
@@ -139,10 +182,11 @@ class PosixFileAccess : public FileAccess {
         }
       }
     }
-    FdCloser fd(OpenNoIntr(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
-    if (fd.get() < 0) return result;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+    FdCloser fd(OpenRegular(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
+    if (fd.get() < 0) {
+      if (error && IsNotRegular(path.c_str())) *error = path.string() + ": " + kNotRegular;
+      return result;
+    }
     if (bytes.empty()) {
       off_t end = ::lseek(fd.get(), 0, SEEK_END);
       if (end < 0) return result;
@@ -176,10 +220,10 @@ class PosixFileAccess : public FileAccess {
 
   bool Overwrite(const std::filesystem::path& path, int64_t position, std::string_view bytes) override {
     if (position < 0) return false;
-    FdCloser fd(OpenNoIntr(path.c_str(), O_RDWR));  // never O_CREAT: an existing file only
+    FdCloser fd(OpenRegular(path.c_str(), O_RDWR));  // never O_CREAT: an existing file only
     if (fd.get() < 0) return false;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd.get(), &st) != 0) return false;
     if (bytes.empty()) return true;
     if (int64_t(bytes.size()) > int64_t(st.st_size) || position > int64_t(st.st_size) - int64_t(bytes.size()))
       return false;  // would extend the file
@@ -195,6 +239,31 @@ class PosixFileAccess : public FileAccess {
 };
 
 }  // namespace
+
+const char* FileStateText(FileState state) {
+  switch (state) {
+    case FileState::NotRegular: return kNotRegular;
+    case FileState::Unreadable: return kCannotRead;
+    default: return "";
+  }
+}
+
+FileStatus FileAccess::Status(const std::filesystem::path& path) {
+  FileStatus out;
+  const bool exists = Exists(path);
+  if (auto file = OpenRead(path)) {
+    int64_t size = file->Size();
+    if (size < 0) {
+      out.state = FileState::Unreadable;
+    } else {
+      out.state = FileState::Regular;
+      out.size = size;
+    }
+    return out;
+  }
+  out.state = exists ? FileState::Unreadable : FileState::Missing;
+  return out;
+}
 
 FileAccess& DefaultFileAccess() {
   static PosixFileAccess access;

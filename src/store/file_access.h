@@ -1,6 +1,12 @@
 // The one door to month files and markers, so tests can make a read or a
 // write fail at a chosen byte. The default implementation uses POSIX files
 // (appends with O_APPEND, so whole records never interleave).
+//
+// Anyone can create a file in the shared data directory. The real layer
+// therefore opens without blocking (a FIFO named like a month file would
+// otherwise hold every reader and writer forever), never follows a symbolic
+// link at the file name, and reads or writes only what fstat shows to be a
+// regular file.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +26,20 @@ class ReadableFile {
   virtual int64_t Read(void* buffer, int64_t count) = 0;
 };
 
+// What lies at a path, found without reading it and without waiting on it.
+enum class FileState {
+  Missing,     // nothing there: a month without records
+  Regular,     // a regular file (not a symbolic link) that can be opened for reading
+  NotRegular,  // a directory, FIFO, device, socket or symbolic link: never read or written
+  Unreadable,  // a regular file that cannot be opened (permissions, I/O error)
+};
+struct FileStatus {
+  FileState state = FileState::Missing;
+  int64_t size = 0;  // of a regular file
+};
+// "not a regular file", "cannot be read", or "" for the other states.
+const char* FileStateText(FileState state);
+
 struct AppendResult {
   bool ok = false;
   int64_t position = -1;  // where the record really landed
@@ -30,9 +50,14 @@ class FileAccess {
   virtual ~FileAccess() = default;
   virtual std::unique_ptr<ReadableFile> OpenRead(const std::filesystem::path& path) = 0;
   virtual int64_t SizeOf(const std::filesystem::path& path) = 0;  // 0 when missing or unreadable
-  virtual bool Exists(const std::filesystem::path& path) = 0;
+  virtual bool Exists(const std::filesystem::path& path) = 0;     // a regular file is there
+  // What lies at `path`. The default asks OpenRead and Exists; the real layer
+  // looks at the file type first.
+  virtual FileStatus Status(const std::filesystem::path& path);
   // Appends the bytes in one write, creating the directory and the file when
-  // missing. `error` receives a user message when the directory cannot be made.
+  // missing. `error` receives a user message when the directory cannot be
+  // made, or the path and "not a regular file" when something else stands
+  // at the file name.
   virtual AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) = 0;
   // Overwrites bytes of an existing file at a position; never extends or creates it.
   virtual bool Overwrite(const std::filesystem::path& path, int64_t position, std::string_view bytes) = 0;

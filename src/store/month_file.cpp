@@ -500,6 +500,44 @@ bool OverwriteAt(FileAccess& fs, const std::filesystem::path& path, int64_t posi
   return fs.Overwrite(path, position, bytes);
 }
 
+namespace {
+
+// The 30 characters of the record at `position`; false when they cannot be read.
+bool ReadRecordBack(FileAccess& fs, const std::filesystem::path& path, int64_t position, std::string& out) {
+  auto file = fs.OpenRead(path);
+  if (!file || !file->Seek(position)) return false;
+  char buf[kRecordChars];
+  if (ReadFull(*file, buf, kRecordChars) != kRecordChars) return false;
+  out.assign(buf, kRecordChars);
+  return true;
+}
+
+}  // namespace
+
+OverwriteOutcome OverwriteVerified(FileAccess& fs, const std::filesystem::path& path, int64_t position, int offset,
+                                   std::string_view bytes, std::string_view oldRecord) {
+  if (position < 0 || offset < 0 || size_t(offset) + bytes.size() > size_t(kRecordChars) ||
+      oldRecord.size() != size_t(kRecordChars))
+    return OverwriteOutcome::Failed;
+  std::string wanted(oldRecord);
+  wanted.replace(size_t(offset), bytes.size(), bytes);
+  const std::string_view oldBytes = oldRecord.substr(size_t(offset), bytes.size());
+
+  (void)fs.Overwrite(path, position + offset, bytes);
+  // Whatever the write reported, the file is what counts: a write that
+  // failed part way may have left some bytes, a write that reported success
+  // may not have reached the disk the others read.
+  std::string back;
+  for (int attempt = 0;; ++attempt) {
+    if (ReadRecordBack(fs, path, position, back)) {
+      if (back == wanted) return OverwriteOutcome::Written;
+      if (back == oldRecord) return OverwriteOutcome::Failed;
+    }
+    if (attempt == kRestoreTries) return OverwriteOutcome::Damaged;
+    (void)fs.Overwrite(path, position + offset, oldBytes);
+  }
+}
+
 RecordCheck CheckRecordAt(FileAccess& fs, const std::filesystem::path& path, int64_t position,
                           const Settings& settings, int worker, std::string_view kinds, std::string* record) {
   if (position < 0) return RecordCheck::NotThisRecord;
@@ -524,9 +562,10 @@ OverwriteOutcome OverwriteRecordChecked(FileAccess& fs, const std::filesystem::p
                                         const Settings& settings, int worker, std::string_view kinds, int offset,
                                         std::string_view bytes) {
   if (offset < 0 || size_t(offset) + bytes.size() > size_t(kRecordChars)) return OverwriteOutcome::Failed;
-  switch (CheckRecordAt(fs, path, position, settings, worker, kinds)) {
+  std::string record;
+  switch (CheckRecordAt(fs, path, position, settings, worker, kinds, &record)) {
     case RecordCheck::Match:
-      return fs.Overwrite(path, position + offset, bytes) ? OverwriteOutcome::Written : OverwriteOutcome::Failed;
+      return OverwriteVerified(fs, path, position, offset, bytes, record);
     case RecordCheck::NotThisRecord:
       return OverwriteOutcome::NotThisRecord;
     case RecordCheck::ReadError:

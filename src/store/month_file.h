@@ -129,9 +129,28 @@ enum class RecordCheck {
 // `worker` and that its kind letter is one of `kinds`.
 RecordCheck CheckRecordAt(FileAccess& fs, const std::filesystem::path& path, int64_t position,
                           const Settings& settings, int worker, std::string_view kinds, std::string* record = nullptr);
+// What an in-place write left in the file.
+enum class OverwriteOutcome {
+  Written,        // the record reads back as the new record
+  NotThisRecord,  // CheckRecordAt found no record of this worker there: nothing written
+  Failed,         // the record reads back as the old record: nothing written
+  Damaged,        // the record reads back as neither (or cannot be read back) after every
+                  // try to write the old bytes again: the record there may be damaged
+};
+// How often the old bytes are written again over a record that reads back
+// half new, half old.
+inline constexpr int kRestoreTries = 3;
+// Writes `bytes` at `position` + `offset` of a record that held `oldRecord`
+// (its 30 characters), then reads the record back. A record that is neither
+// the old nor the new one gets the old bytes again, up to kRestoreTries
+// times. A file shared with other programs can hold no journal, so this is
+// what can be promised: the outcome says what the file holds afterwards, as
+// far as it can be read back.
+OverwriteOutcome OverwriteVerified(FileAccess& fs, const std::filesystem::path& path, int64_t position, int offset,
+                                   std::string_view bytes, std::string_view oldRecord);
 // Overwrites `bytes` at `position` + `offset` only when CheckRecordAt finds
-// this worker's record there; another writer's record is never touched.
-enum class OverwriteOutcome { Written, NotThisRecord, Failed };
+// this worker's record there; another writer's record is never touched. The
+// write is verified (OverwriteVerified).
 OverwriteOutcome OverwriteRecordChecked(FileAccess& fs, const std::filesystem::path& path, int64_t position,
                                         const Settings& settings, int worker, std::string_view kinds, int offset,
                                         std::string_view bytes);

@@ -467,7 +467,13 @@ int Settings::MonthStartDay() const {
 
 std::string Settings::StoredDataDir() const { return FromStored(ReadLpString(main, zv::kDataDir, 255)); }
 
-std::filesystem::path Settings::MonthDir() const { return StoredPathToLocal(StoredDataDir()); }
+std::filesystem::path Settings::MonthDir() const {
+  std::filesystem::path dir = StoredPathToLocal(StoredDataDir());
+  // A relative stored directory is relative to the data directory the
+  // settings came from, never to wherever the program was started.
+  if (dir.is_relative() && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
+  return dir;
+}
 
 WorkerView Settings::Worker(int n) const {
   if (n < 1 || n > kMaxWorkers) throw std::out_of_range("worker number");

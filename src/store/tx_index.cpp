@@ -36,6 +36,8 @@ bool IsMarkerFileName(const std::string& name) {
 }  // namespace
 
 TxIndex::TxIndex() {
+  // Every item starts cleared (IndexItem's defaults), so a clear need only
+  // reset the items in use.
   for (auto& s : slots_) s = std::make_unique<IndexSlot>();
   ClearIndex();
 }
@@ -45,8 +47,11 @@ void TxIndex::ClearSlot(int slot) {
   s.SlotFile.clear();
   s.SlotReadPos = 0;
   for (WorkerList& list : s.Entries) {
+    // Only the first Count items were ever written since the last clear.
+    const int32_t used = list.Count < 0 ? kMaxItems : (list.Count > kMaxItems ? kMaxItems : list.Count);
+    for (int32_t i = 0; i < used; ++i) list.Items[size_t(i)] = IndexItem{};
     list.Count = 0;
-    for (IndexItem& item : list.Items) item = IndexItem{};
+    list.Dropped = 0;
   }
 }
 
@@ -241,13 +246,17 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     if (DecodeForIndex(line, rec, ctx)) {
       const int w = rec.Worker;
       const std::string& d = rec.IndexMonthDate;
-      if (w >= 1 && w <= kMaxWorkers && counts[size_t(w)] < kMaxItems && d.size() >= 8) {
+      if (w >= 1 && w <= kMaxWorkers && d.size() >= 8) {
         const char* m = d.data() + 3;
         if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
             m[2] == monthKey[2]) {
           int32_t& c = counts[size_t(w)];
-          slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
-          ++c;
+          if (c < kMaxItems) {
+            slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+            ++c;
+          } else {
+            ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
+          }
         }
       }
     }
@@ -263,6 +272,14 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
 const WorkerList& TxIndex::WorkerItems(int worker) const {
   if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
   return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+}
+
+void TxIndex::Forget(const std::filesystem::path& path) {
+  for (int s = 1; s <= 2; ++s) {
+    if (slots_[size_t(s - 1)]->SlotFile != path) continue;
+    ClearSlot(s);
+    slots_[size_t(s - 1)]->SlotFile = path;  // keeps its slot, read again from the start
+  }
 }
 
 std::filesystem::path MarkerPath(const Settings& settings, int worker, int which) {

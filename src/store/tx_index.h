@@ -28,6 +28,7 @@ struct IndexItem {
 struct WorkerList {
   int32_t Count = 0;
   std::array<IndexItem, kMaxItems> Items{};
+  int32_t Dropped = 0;  // records of the worker found after the list was full
 };
 
 struct IndexSlot {
@@ -53,6 +54,9 @@ class TxIndex {
                        FileAccess& fs, TTransRec& rec, const PumpCallback& pump = {},
                        const bool* exitRequested = nullptr);
   const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
+  // Forgets what was indexed of `path` (the file changed under the index):
+  // the next IndexNewRecords reads it again from the start.
+  void Forget(const std::filesystem::path& path);
   int CurrentSlot() const { return currentSlot_; }
   int LastAssignedSlot() const { return lastAssignedSlot_; }
   const IndexSlot& Slot(int slot) const { return *slots_.at(slot - 1); }

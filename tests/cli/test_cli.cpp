@@ -218,5 +218,48 @@ TEST_F(CliTest, BadOptionsExitTwoWithOneLine) {
   EXPECT_NE(help.out.find("workers"), std::string::npos);
 }
 
+// What the road noticed reaches scripts: the "warnings" of the JSON (empty
+// when all is well), stderr lines in the text format, exit 0 either way; data
+// that cannot be read is exit 2 with one line.
+TEST_F(CliTest, MonthWarningsAndUnreadableData) {
+  test::FixtureBuilder fx;
+  fx.Worker(1).Active().Name("דוד").Card1("7").Password("1");
+  test::PunchFields p;
+  p.card = "0007";
+  p.date = "02/04/13";
+  fx.Punch(p);
+  fx.WriteSettings();
+  const std::vector<std::string> month = {"month", "--data", fx.Dir().string(), "--worker", "1", "--month", "04/2013",
+                                          "--today", "15/05/13"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> a = month;
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  };
+  RunResult clean = Run(with({"--format", "json"}));
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(nlohmann::json::parse(clean.out)["warnings"], nlohmann::json::array());
+
+  for (int i = 0; i < 300; ++i) fx.Punch(p);
+  const std::string warning = "more than 300 records in m1304.wrk: the later ones are not shown";
+  RunResult json = Run(with({"--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"], nlohmann::json::array({warning}));
+  EXPECT_EQ(json.err, "");
+  RunResult text = Run(with({"--format", "text"}));
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, warning + "\n");
+
+  std::filesystem::remove(fx.MonthFile("02/04/13"));
+  std::filesystem::create_directory(fx.MonthFile("02/04/13"));
+  RunResult bad = Run(with({"--format", "json"}));
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "dadezu-report: " + fx.MonthFile("02/04/13").string() + ": not a regular file\n");
+  RunResult summary = Run({"summary", "--data", fx.Dir().string(), "--month", "04/2013", "--today", "15/05/13"});
+  EXPECT_EQ(summary.status, 2);
+  EXPECT_EQ(std::count(summary.err.begin(), summary.err.end(), '\n'), 1);
+}
+
 }  // namespace
 }  // namespace dz

@@ -2,13 +2,18 @@
 // (caption, error label, grid, totals panel, corrections, bonus).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "report/month_view.h"
 #include "session/session.h"
 #include "report/summary_table.h"
 #include "report/text_report.h"
+#include "support/failing_file_access.h"
 #include "support/fixture_builder.h"
 
 namespace dz {
@@ -297,6 +302,145 @@ TEST(TextReport, AlignsByCharactersNotBytes) {
   EXPECT_EQ(TextWidth("abc"), 3u);
   EXPECT_EQ(TextWidth("ש\xd6\xb8"), 1u);  // a point takes no column
   EXPECT_EQ(AlignColumns({{"א", "b"}, {"abc", "d"}}), "א    b\nabc  d\n");
+}
+
+// Three changed bytes of a stored break float (negative, not a number, huge)
+// must neither reach the engine nor pass unnoticed: the break reads as unset
+// and the month names the field.
+TEST_F(MonthViewTest, BadBreakFloatReadsAsUnsetAndIsNamed) {
+  for (int day = 1; day <= 3; ++day) {
+    std::string d = (day < 10 ? "0" : "") + std::to_string(day) + "/04/13";
+    fx.Punch(P('B', d, "07:00"));
+    fx.Punch(P('E', d, "17:00"));
+  }
+  // The workday shift-1 break: threshold first, then minutes.
+  const size_t minutesAt = ag::kWorkdayBreak1 + 5;
+  Open();
+  MonthView clean = Show();
+  const int cleanWorked = s->month.summary.worked;
+  ASSERT_GT(cleanWorked, 0);
+  ASSERT_TRUE(clean.errors.empty());
+
+  struct Case {
+    float minutes;
+    const char* shown;
+  };
+  for (const Case& c : {Case{-1.5e14f, "-1.5e+14"}, Case{std::numeric_limits<float>::quiet_NaN(), "nan"},
+                        Case{1e30f, "1e+30"}, Case{2000.0f, "2000"}}) {
+    fx.Agreement(1).Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{1.0f, c.minutes}});
+    Open();
+    MonthView v = Show();
+    // No break is deducted: ten hours a day, unbroken.
+    EXPECT_EQ(s->month.summary.worked, 3 * 600) << c.shown;
+    EXPECT_EQ(s->month.breakTotal, 0.0f) << c.shown;
+    ASSERT_EQ(v.errors.size(), 1u) << c.shown;
+    EXPECT_EQ(v.errors[0], "agreement 1: break minutes S" + std::to_string(minutesAt) + ": " + c.shown +
+                               " is outside 0..1440, read as 0");
+  }
+  // A bad threshold makes its pair never qualify.
+  fx.Agreement(1).Break('S', ag::kWorkdayBreak1, BreakOrder::ThresholdMinutes, true, {{-2.0f, 30.0f}});
+  Open();
+  MonthView v = Show();
+  EXPECT_EQ(s->month.summary.worked, 3 * 600);
+  ASSERT_EQ(v.errors.size(), 1u);
+  EXPECT_NE(v.errors[0].find("break threshold hours S" + std::to_string(ag::kWorkdayBreak1 + 1)), std::string::npos);
+}
+
+// The loader checks every record it reads at a remembered position: a file
+// rewritten by another program at the same size is indexed again, and no
+// other worker's punch is ever shown as this worker's.
+TEST_F(MonthViewTest, SameSizeRewriteIsIndexedAgain) {
+  const std::string mine = test::PunchLine(P('B', "02/04/13", "08:00")),
+                    mineOut = test::PunchLine(P('E', "02/04/13", "16:00")),
+                    his = test::PunchLine(P('B', "02/04/13", "06:00", "0008")),
+                    hisOut = test::PunchLine(P('E', "02/04/13", "23:00", "0008"));
+  fx.AppendLine("02/04/13", mine).AppendLine("02/04/13", his).AppendLine("02/04/13", mineOut).AppendLine("02/04/13", hisOut);
+  Open();
+  MonthView first = Show();
+  ASSERT_EQ(first.grid.rows[2][2], "08:00");
+  ASSERT_EQ(first.grid.rows[2][3], "16:00");
+  // Another program writes the file again, the same size, records moved.
+  std::filesystem::remove(fx.MonthFile("02/04/13"));
+  fx.AppendLine("02/04/13", his).AppendLine("02/04/13", mine).AppendLine("02/04/13", hisOut).AppendLine("02/04/13", mineOut);
+  MonthView second = Show();
+  EXPECT_EQ(second.grid.rows[2][2], "08:00");
+  EXPECT_EQ(second.grid.rows[2][3], "16:00");
+  EXPECT_EQ(s->month.summary.worked, 8 * 60);
+  EXPECT_EQ(second.errors, std::vector<std::string>{"m1304.wrk changed since it was indexed: indexed again"});
+  // The next load finds the index right and says nothing.
+  EXPECT_TRUE(Show().errors.empty());
+}
+
+// Data that is there but cannot be read is an error, never an empty month;
+// a month file that does not exist is a month without records.
+TEST_F(MonthViewTest, UnreadableDataIsAnErrorNotAnEmptyMonth) {
+  fx.Punch(P('B', "02/04/13", "08:00"));
+  const std::filesystem::path file = fx.MonthFile("02/04/13");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a directory", [&] { std::filesystem::create_directory(file); }, file.string() + ": not a regular file"},
+      {"a fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); }, file.string() + ": not a regular file"},
+      {"a symbolic link", [&] { std::filesystem::create_symlink("/etc/hostname", file); },
+       file.string() + ": not a regular file"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(file);
+    c.make();
+    Open();
+    MonthView v = Show();
+    EXPECT_EQ(v.dataError, c.error) << c.name;
+    ASSERT_FALSE(v.errors.empty()) << c.name;
+    EXPECT_EQ(v.errors[0], c.error) << c.name;
+  }
+  // A file that cannot be opened (no permission, an I/O error).
+  std::filesystem::remove_all(file);
+  fx.Punch(P('B', "02/04/13", "08:00"));
+  test::FailingFileAccess failing;
+  failing.FailOpen();
+  Open();
+  s->files = &failing;
+  EXPECT_EQ(Show().dataError, file.string() + ": cannot be read");
+  // A month file that does not exist.
+  std::filesystem::remove_all(file);
+  Open();
+  MonthView none = Show();
+  EXPECT_EQ(none.dataError, "");
+  EXPECT_TRUE(none.errors.empty());
+  // A stored data directory that is not there.
+  fx.SetStoredDataDir(fx.Dir() / "gone");
+  Open();
+  EXPECT_EQ(Show().dataError, "the data directory " + (fx.Dir() / "gone").string() +
+                                  " does not exist or cannot be reached");
+}
+
+// A relative stored data directory is taken from the data directory, not
+// from wherever the program runs.
+TEST_F(MonthViewTest, RelativeStoredDataDirectoryIsUnderTheDataDirectory) {
+  std::filesystem::create_directories(fx.Dir() / "months");
+  fx.WriteFile("months/m1304.wrk", test::PunchLine(P('B', "02/04/13", "08:00")) + "\r\n");
+  fx.SetStoredDataDirText("months");
+  Open();
+  EXPECT_EQ(s->settings.MonthDir(), fx.Dir() / "months");
+  MonthView v = Show();
+  EXPECT_EQ(v.grid.rows[2][2], "08:00");
+  fx.SetStoredDataDirText("..\\..\\..\\..\\etc");
+  Open();
+  EXPECT_EQ(s->settings.MonthDir(), fx.Dir() / "../../../../etc");
+}
+
+// The index keeps 300 records per worker and file; a worker with more is told.
+TEST_F(MonthViewTest, MoreThanThreeHundredRecordsAreReported) {
+  for (int i = 0; i < 301; ++i) fx.Punch(P('B', "02/04/13", "08:00"));
+  fx.Punch(P('B', "03/04/13", "08:00", "0008"));
+  Open();
+  MonthView v = Show();
+  EXPECT_EQ(v.errors, std::vector<std::string>{"more than 300 records in m1304.wrk: the later ones are not shown"});
+  s->CurrentWorker = 2;
+  EXPECT_TRUE(Show().errors.empty());
 }
 
 }  // namespace

@@ -622,5 +622,86 @@ TEST_F(MonthFileTest, SeveralProcessesAppendingAtOnceKeepEveryRecordWhole) {
   }
 }
 
+// Anyone can create files in the shared directory: a FIFO, a directory or a
+// symbolic link named like a month file is never read, written or waited on.
+TEST_F(MonthFileTest, OnlyRegularFilesAreReadOrWritten) {
+  const std::string r1 = Rec({"01000004200001", "05-12-13", "1110830B"});
+  const std::filesystem::path target = fx.Dir() / "elsewhere.txt";
+  WriteAll(target, r1 + "\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+      {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"symbolic link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(target, p); }},
+      {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(fx.Dir() / "nowhere", p); }},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path p = fx.Dir() / "m1312.wrk";
+    std::filesystem::remove_all(p);
+    c.make(p);
+    FileAccess& fs = DefaultFileAccess();
+    EXPECT_EQ(fs.Status(p).state, FileState::NotRegular) << c.name;
+    EXPECT_FALSE(fs.Exists(p)) << c.name;
+    EXPECT_EQ(fs.SizeOf(p), 0) << c.name;
+    EXPECT_EQ(fs.OpenRead(p), nullptr) << c.name;
+    std::string error;
+    EXPECT_FALSE(AppendRecord(fs, p, r1, &error).ok) << c.name;
+    EXPECT_EQ(error, p.string() + ": not a regular file") << c.name;
+    EXPECT_FALSE(fs.Overwrite(p, 0, "X")) << c.name;
+    EXPECT_EQ(OverwriteRecordChecked(fs, p, 0, s, 1, "B", 0, "X"), OverwriteOutcome::NotThisRecord) << c.name;
+    EXPECT_EQ(ReadWholeFile(target), r1 + "\r\n") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(fx.Dir() / "nowhere")) << c.name;
+  }
+  std::filesystem::remove_all(fx.Dir() / "m1312.wrk");
+  EXPECT_EQ(DefaultFileAccess().Status(fx.Dir() / "m1312.wrk").state, FileState::Missing);
+  WriteAll(fx.Dir() / "m1312.wrk", r1 + "\r\n");
+  FileStatus regular = DefaultFileAccess().Status(fx.Dir() / "m1312.wrk");
+  EXPECT_EQ(regular.state, FileState::Regular);
+  EXPECT_EQ(regular.size, 32);
+}
+
+// An overwrite is read back. A write that breaks part way leaves the old
+// record (written back) or the new one, or is reported as possible damage,
+// never a half-new record reported as "nothing written".
+TEST_F(MonthFileTest, InterruptedOverwriteIsVerifiedAndRestored) {
+  std::filesystem::path p = fx.Dir() / "m1312.wrk";
+  const std::string own = Rec({"0", "01E0", "0042", "0000", "0000", "0000", "0000", "12", "01", "F"});
+  const std::string next = Rec({"01000004200001", "05-12-13", "1110830B"});
+  const std::string fresh = Rec({"1", "0064", "0042", "0001", "0002", "0003", "0004", "12", "01", "F"});
+  struct Case {
+    const char* name;
+    test::WriteFailure mode;
+    bool partial;
+    OverwriteOutcome outcome;
+    std::string record;  // the 30 characters at 0 afterwards
+  };
+  std::string mixed = fresh.substr(0, 12) + own.substr(12);
+  const std::vector<Case> cases = {
+      {"stops short, later writes work", test::WriteFailure::Once, true, OverwriteOutcome::Failed, own},
+      {"nothing written, later writes work", test::WriteFailure::Once, false, OverwriteOutcome::Failed, own},
+      // Writing the old bytes back stops at the same byte, after the changed ones.
+      {"the byte keeps failing", test::WriteFailure::AtByte, true, OverwriteOutcome::Failed, own},
+      {"the device breaks", test::WriteFailure::Sticky, true, OverwriteOutcome::Damaged, mixed},
+      {"the device breaks before writing", test::WriteFailure::Sticky, false, OverwriteOutcome::Failed, own},
+  };
+  for (const Case& c : cases) {
+    WriteAll(p, own + "\r\n" + next + "\r\n");
+    test::FailingFileAccess fs;
+    fs.FailWriteAt(12);
+    fs.SetPartialWrites(c.partial);
+    fs.SetWriteFailure(c.mode);
+    EXPECT_EQ(OverwriteRecordChecked(fs, p, 0, s, 1, "F", 0, fresh), c.outcome) << c.name;
+    EXPECT_EQ(ReadWholeFile(p), c.record + "\r\n" + next + "\r\n") << c.name;
+  }
+  // A write that fails after the last byte it had to change is in fact whole.
+  WriteAll(p, own + "\r\n" + next + "\r\n");
+  test::FailingFileAccess fs;
+  EXPECT_EQ(OverwriteVerified(fs, p, 0, 0, fresh, own), OverwriteOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(p), fresh + "\r\n" + next + "\r\n");
+}
+
 }  // namespace
 }  // namespace dz

@@ -6,11 +6,12 @@ namespace {
 
 class FailingReadableFile : public ReadableFile {
  public:
-  FailingReadableFile(std::unique_ptr<ReadableFile> inner, int64_t failAt)
-      : inner_(std::move(inner)), failAt_(failAt) {}
+  FailingReadableFile(std::unique_ptr<ReadableFile> inner, int64_t failAt, bool failSize, bool failSeek)
+      : inner_(std::move(inner)), failAt_(failAt), failSize_(failSize), failSeek_(failSeek) {}
 
-  int64_t Size() override { return inner_->Size(); }
+  int64_t Size() override { return failSize_ ? -1 : inner_->Size(); }
   bool Seek(int64_t position) override {
+    if (failSeek_) return false;
     broken_ = false;
     return inner_->Seek(position);
   }
@@ -34,6 +35,8 @@ class FailingReadableFile : public ReadableFile {
  private:
   std::unique_ptr<ReadableFile> inner_;
   int64_t failAt_;
+  bool failSize_;
+  bool failSeek_;
   bool broken_ = false;
 };
 
@@ -43,29 +46,48 @@ std::unique_ptr<ReadableFile> FailingFileAccess::OpenRead(const std::filesystem:
   if (failOpen_) return nullptr;
   auto file = inner_.OpenRead(path);
   if (!file) return nullptr;
-  return std::make_unique<FailingReadableFile>(std::move(file), failReadAt_);
+  return std::make_unique<FailingReadableFile>(std::move(file), failReadAt_, failSize_, failSeek_);
+}
+
+FileStatus FailingFileAccess::Status(const std::filesystem::path& path) {
+  FileStatus st = inner_.Status(path);
+  if (st.state == FileState::Regular && (failOpen_ || failSize_)) st = FileStatus{FileState::Unreadable, 0};
+  return st;
+}
+
+bool FailingFileAccess::WriteFails(int64_t at, int64_t size, int64_t& keep) {
+  keep = 0;
+  if (failOpen_) return true;
+  if (broken_) return true;
+  if (failWriteAt_ < 0 || failWriteAt_ < at || failWriteAt_ >= at + size) return false;
+  keep = partialWrites_ ? failWriteAt_ - at : 0;
+  if (writeFailure_ == WriteFailure::Once) failWriteAt_ = kNever;
+  if (writeFailure_ == WriteFailure::Sticky) broken_ = true;
+  return true;
 }
 
 AppendResult FailingFileAccess::Append(const std::filesystem::path& path, std::string_view bytes,
                                        std::string* error) {
   ++appends;
-  if (failWriteAt_ >= 0 && !bytes.empty()) {
-    int64_t at = inner_.SizeOf(path);
-    if (failWriteAt_ >= at && failWriteAt_ < at + int64_t(bytes.size())) {
+  if (!bytes.empty()) {
+    int64_t keep = 0;
+    if (WriteFails(inner_.SizeOf(path), int64_t(bytes.size()), keep)) {
       ++failedWrites;
-      if (partialWrites_ && failWriteAt_ > at) inner_.Append(path, bytes.substr(0, size_t(failWriteAt_ - at)), error);
+      if (keep > 0) inner_.Append(path, bytes.substr(0, size_t(keep)), error);
       return AppendResult{};
     }
+  } else if (failOpen_) {
+    return AppendResult{};
   }
   return inner_.Append(path, bytes, error);
 }
 
 bool FailingFileAccess::Overwrite(const std::filesystem::path& path, int64_t position, std::string_view bytes) {
   ++overwrites;
-  if (failWriteAt_ >= 0 && failWriteAt_ >= position && failWriteAt_ < position + int64_t(bytes.size())) {
+  int64_t keep = 0;
+  if (WriteFails(position, int64_t(bytes.size()), keep)) {
     ++failedWrites;
-    if (partialWrites_ && failWriteAt_ > position)
-      inner_.Overwrite(path, position, bytes.substr(0, size_t(failWriteAt_ - position)));
+    if (keep > 0) inner_.Overwrite(path, position, bytes.substr(0, size_t(keep)));
     return false;
   }
   return inner_.Overwrite(path, position, bytes);
