@@ -169,6 +169,11 @@ int RunEdit(const std::filesystem::path& dataDir, int worker, const std::string&
     std::cout << TextReport(s, shown.View());
   }
   std::cout.flush();
+  // A record left neither old nor new is an unexpected failure, not a refusal.
+  if (result.damagedPosition >= 0) {
+    std::cerr << OneLine(message) << "\n";
+    return 1;
+  }
   if (result.Written()) {
     if (!message.empty()) std::cerr << OneLine(message) << "\n";
     return 0;

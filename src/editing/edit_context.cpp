@@ -16,6 +16,7 @@ void EditResult::Merge(const EditResult& later) {
     messageShown = messageShown || later.messageShown;
   }
   beeped = beeped || later.beeped;
+  if (later.damagedPosition >= 0) damagedPosition = later.damagedPosition;
   writes.insert(writes.end(), later.writes.begin(), later.writes.end());
   reloaded = reloaded || later.reloaded;
   if (later.cellTextSet) {
@@ -94,6 +95,7 @@ bool Record(EditContext& ctx, EditResult& result, const WriteOutcome& outcome) {
       Silent(result, kNotWrittenHereReason);
       return false;
     case WriteStatus::NothingToWrite: Silent(result, kNoCardReason); return false;
+    case WriteStatus::Damaged: result.damagedPosition = outcome.position; break;
     case WriteStatus::Stale:
     case WriteStatus::Failed: break;
   }

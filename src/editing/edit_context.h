@@ -89,6 +89,9 @@ struct EditResult {
   std::string message;
   bool messageShown = false;  // `message` went through Dialogs (ShowOk)
   bool beeped = false;
+  // An overwrite that failed part-way and could not be undone: the record at
+  // this position may be damaged (-1 when not). The message says where.
+  int64_t damagedPosition = -1;
   std::vector<EditWrite> writes;
   bool reloaded = false;  // the month road ran after the edit
   // The text the edited cell shows when the edit puts a text back instead of

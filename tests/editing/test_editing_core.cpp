@@ -292,6 +292,23 @@ TEST_F(EditingCoreTest, FailedAppendIsToldAndTheMonthShowsTheFile) {
   EXPECT_EQ(Grid().Text(Row("02/04/13"), 2), "-");
 }
 
+TEST_F(EditingCoreTest, OverwriteLeftHalfWrittenIsToldWithItsPosition) {
+  fx.Punch(P('B', kApril, "08:00"));
+  failing = std::make_unique<test::FailingFileAccess>();
+  EditContext& ctx = Open();
+  // The device breaks in the middle of the rewrite and stays broken, so the
+  // old bytes cannot be written back either.
+  failing->SetPartialWrites(true);
+  failing->SetWriteFailure(test::WriteFailure::Sticky);
+  failing->FailWriteAt(27);  // the hour written, the minutes not
+  EditResult r = RewritePunch(ctx, 2, Row(kApril), "09:15");
+  EXPECT_EQ(r.outcome, EditOutcome::Refused);
+  EXPECT_EQ(r.damagedPosition, 0);
+  EXPECT_NE(dialogs.LastText().find("השינוי לא נשמר בקובץ"), std::string::npos);
+  EXPECT_NE(dialogs.LastText().find("position 0 of"), std::string::npos);
+  EXPECT_NE(dialogs.LastText().find("may be damaged"), std::string::npos);
+}
+
 TEST_F(EditingCoreTest, RecordChangedByAnotherProgramIsNotTouched) {
   fx.Punch(P('B', kApril, "08:00"));
   EditContext& ctx = Open();
