@@ -44,6 +44,8 @@ void TxIndex::ClearSlot(int slot) {
   IndexSlot& s = *slots_.at(size_t(slot - 1));
   s.SlotFile.clear();
   s.SlotReadPos = 0;
+  s.Stamp = FileStamp{};
+  s.Fresh.fill(false);
   for (WorkerList& list : s.Entries) {
     list.Count = 0;
     list.Dropped = 0;
@@ -102,6 +104,7 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
         if (!cacheBuilt) {
           if (!cache_) cache_ = std::make_unique<DecodeCache>();
           cache_->Build(settings);
+          cacheSettings_ = &settings;
           ctx.cache = cache_.get();
           cacheBuilt = true;
         }
@@ -223,12 +226,26 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   rec.IndexMonthDate = monthDate;
   const char* monthKey = monthDate.data() + 3;  // "mm/yy"
 
+  constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
+  if (!slot.Records) slot.Records.reset(new char[size_t(kMaxWorkers + 1) * kWorkerBytes]);
+  char* const records = slot.Records.get();
+
   // The counts of the lists, kept together while scanning (the lists
   // themselves are large; a full list is then never touched again).
   std::array<int32_t, kMaxWorkers + 1> counts;
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
     int32_t c = slot.Entries[w].Count;
     counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
+  }
+
+  // The stamp was taken before the first byte of this tail was read. When
+  // the file changed since the kept records were read, they no longer
+  // vouch for it: only a worker whose every record comes from this tail
+  // has his records fresh.
+  const FileStamp stamp = file.Stamp();
+  if (!stamp.trusted || !stamp.SameFileState(slot.Stamp)) {
+    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && counts[w] == 0;
+    slot.Stamp = stamp;
   }
 
   // Every line read lets the caller's window breathe and may end the scan.
@@ -249,6 +266,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
           int32_t& c = counts[size_t(w)];
           if (c < kMaxItems) {
             slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+            std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
             ++c;
           } else {
             ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
@@ -268,6 +286,42 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
 const WorkerList& TxIndex::WorkerItems(int worker) const {
   if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
   return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+}
+
+IndexSlot* TxIndex::CurrentSlotPtr() const {
+  if (currentSlot_ < 1 || currentSlot_ > 2) return nullptr;
+  return slots_[size_t(currentSlot_ - 1)].get();
+}
+
+const char* TxIndex::KeptRecords(int worker, const FileStamp& now) const {
+  const IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return nullptr;
+  if (!now.trusted || !slot->Fresh[size_t(worker)] || !now.SameFileState(slot->Stamp)) return nullptr;
+  return slot->Records.get() + size_t(worker) * size_t(kMaxItems) * kRecordChars;
+}
+
+void TxIndex::KeepRecord(int worker, int i, std::string_view record) {
+  IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || i < 0 || i >= kMaxItems || !slot->Records ||
+      record.size() != size_t(kRecordChars))
+    return;
+  std::memcpy(slot->Records.get() + (size_t(worker) * size_t(kMaxItems) + size_t(i)) * kRecordChars, record.data(),
+              kRecordChars);
+}
+
+void TxIndex::MarkRead(int worker, const FileStamp& now) {
+  IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return;
+  if (!now.SameFileState(slot->Stamp)) {
+    // The file changed since the others' records were read.
+    slot->Fresh.fill(false);
+    slot->Stamp = now;
+  }
+  slot->Fresh[size_t(worker)] = now.trusted;
+}
+
+const DecodeCache* TxIndex::CacheFor(const Settings& settings) const {
+  return cacheSettings_ == &settings ? cache_.get() : nullptr;
 }
 
 void TxIndex::Forget(const std::filesystem::path& path) {
