@@ -179,7 +179,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         std::memcpy(line.text, text.data(), kRecordChars);  // a record that decodes has 30 characters
         s.index.KeepRecord(worker, i, text);
       }
-      if (!kept && unreadable == 0 && foreign == 0 && !markerPending) s.index.MarkRead(worker, now);
+      if (!kept && unreadable == 0 && foreign == 0) s.index.MarkRead(worker, now);
       if (foreign > 0) {
         changed.push_back(path);
         notes.push_back(FileName(path) + ": " + std::to_string(foreign) +
