@@ -43,16 +43,19 @@ int ParseLoginNumber(const std::string& text) {
 
 std::string KeyOf(const LocalConfig& config) { return LoginKey(config.ComputerName, config.UserName); }
 
-// Reads the whole file into `ini`; false when it is not a readable file.
-bool LoadIni(const std::filesystem::path& path, CSimpleIniA& ini) {
+// The whole file; false when it is not a readable file.
+bool ReadText(const std::filesystem::path& path, std::string& text) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool LoadIniText(std::string_view text, CSimpleIniA& ini) {
   ini.SetUnicode(false);
-  return ini.LoadData(text) >= 0;
+  return ini.LoadData(text.data(), text.size()) >= 0;
 }
 
 }  // namespace
@@ -87,10 +90,8 @@ bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& choo
   if (config.iniPath.empty()) return false;
   std::error_code ec;
   if (std::filesystem::exists(config.iniPath, ec)) {
-    CSimpleIniA ini;
-    if (!LoadIni(config.iniPath, ini)) return false;
-    config.DataDir = Trim(DecodeValue(ini.GetValue(kDirSection, kDataDirKey, "")));
-    config.LastLoginNumber = ParseLoginNumber(DecodeValue(ini.GetValue(kLoginSection, KeyOf(config).c_str(), "0")));
+    std::string text;
+    if (!ReadText(config.iniPath, text) || !ParseRemoteIniText(text, config)) return false;
     if (config.DataDir.empty() && AskDataDir(config, dialogs, chooser) && !WriteRemoteIni(config, true))
       dialogs.ShowOk(RemoteIniNotWrittenText(config));
     return true;
@@ -100,16 +101,30 @@ bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& choo
   return false;
 }
 
+bool ParseRemoteIniText(std::string_view text, LocalConfig& config) {
+  CSimpleIniA ini;
+  if (!LoadIniText(text, ini)) return false;
+  config.DataDir = Trim(DecodeValue(ini.GetValue(kDirSection, kDataDirKey, "")));
+  config.LastLoginNumber = ParseLoginNumber(DecodeValue(ini.GetValue(kLoginSection, KeyOf(config).c_str(), "0")));
+  return true;
+}
+
+bool UpdateRemoteIniText(std::string_view text, const LocalConfig& config, bool withDir, std::string& out) {
+  CSimpleIniA ini;
+  if (!LoadIniText(text, ini)) return false;
+  if (withDir) ini.SetValue(kDirSection, kDataDirKey, config.DataDir.c_str());
+  ini.SetValue(kLoginSection, KeyOf(config).c_str(), std::to_string(config.LastLoginNumber).c_str());
+  out.clear();
+  return ini.Save(out) >= 0;
+}
+
 bool WriteRemoteIni(const LocalConfig& config, bool withDir) {
   try {
-    CSimpleIniA ini;
-    ini.SetUnicode(false);
     std::error_code ec;
-    if (std::filesystem::exists(config.iniPath, ec) && !LoadIni(config.iniPath, ini)) return false;
-    if (withDir) ini.SetValue(kDirSection, kDataDirKey, config.DataDir.c_str());
-    ini.SetValue(kLoginSection, KeyOf(config).c_str(), std::to_string(config.LastLoginNumber).c_str());
+    std::string old;
+    if (std::filesystem::exists(config.iniPath, ec) && !ReadText(config.iniPath, old)) return false;
     std::string text;
-    if (ini.Save(text) < 0) return false;
+    if (!UpdateRemoteIniText(old, config, withDir, text)) return false;
     // Written beside the file and moved over it, so an interrupted write
     // never leaves a cut-off remote.ini.
     std::filesystem::path tmp = config.iniPath;

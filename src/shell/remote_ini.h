@@ -55,6 +55,11 @@ bool ReadRemoteIni(LocalConfig& config, Dialogs& dialogs, const DirChooser& choo
 // RemoteIniNotWrittenText.
 [[nodiscard]] bool WriteRemoteIni(const LocalConfig& config, bool withDir);
 
+// The text forms of the two: the values of remote.ini text (false when it
+// is not INI text), and the text after the workstation's write.
+bool ParseRemoteIniText(std::string_view text, LocalConfig& config);
+bool UpdateRemoteIniText(std::string_view text, const LocalConfig& config, bool withDir, std::string& out);
+
 // The message for a remote.ini that could not be written.
 std::string RemoteIniNotWrittenText(const LocalConfig& config);
 

@@ -1,0 +1,105 @@
+// The index scan over a whole month file. Invariants: every indexed
+// position holds, as the file is, a record that the index's decoder gives
+// to that worker and kind; and a file scanned in two steps (its first lines,
+// then the rest appended, as a growing file is) is indexed exactly as when
+// scanned in one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "store/tx_index.h"
+
+using namespace dz;
+
+namespace {
+
+const std::filesystem::path kDir = "/nonexistent-fuzz-data";
+
+struct State {
+  Settings settings;
+  fuzz::MemoryFiles files;
+  TxIndex one, two;
+  State() { fuzz::BuildSettings(settings, kDir); }
+};
+
+// Scans April 2013 with `data` as its month file; returns the slot.
+const IndexSlot& Scan(State& st, TxIndex& index, const std::string& data) {
+  st.files.files[(st.settings.MonthDir() / "m1304.wrk").string()] = data;
+  TTransRec rec;
+  index.IndexNewRecords(st.settings, "01/04/13", "30/04/13", st.files, rec);
+  return index.Slot(index.CurrentSlot());
+}
+
+void CheckPositions(const State& st, const IndexSlot& slot, const std::string& data) {
+  DecodeContext ctx;
+  ctx.settings = &st.settings;
+  for (int w = 1; w <= kMaxWorkers; ++w) {
+    const WorkerList& list = slot.Entries[size_t(w)];
+    DZ_FUZZ_CHECK(list.Count >= 0 && list.Count <= kMaxItems, std::to_string(w));
+    for (int i = 0; i < list.Count; ++i) {
+      const IndexItem& item = list.Items[size_t(i)];
+      DZ_FUZZ_CHECK(item.ItemPos >= 0 && size_t(item.ItemPos) + 30 <= data.size(), std::to_string(item.ItemPos));
+      TTransRec rec;
+      DZ_FUZZ_CHECK(DecodeForIndex(std::string_view(data).substr(size_t(item.ItemPos), 30), rec, ctx),
+                    std::to_string(item.ItemPos));
+      DZ_FUZZ_CHECK(rec.Worker == w && rec.IsSpecial == item.ItemSpecial, std::to_string(item.ItemPos));
+    }
+  }
+  DZ_FUZZ_CHECK(slot.SlotReadPos >= 0 && size_t(slot.SlotReadPos) <= data.size(), "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static State* st = new State;
+  if (size < 1) return 0;
+  const size_t split = data[0];
+  const std::string raw(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  // Any bytes at all, in one scan.
+  st->one.ClearIndex();
+  CheckPositions(*st, Scan(*st, st->one, raw), raw);
+
+  // The same lines as a growing file: every line at least a record long, so
+  // that the reading rule does not depend on how much of the file is there.
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (;;) {
+    size_t end = raw.find("\r\n", from);
+    std::string line = raw.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (line.size() < 30) line.resize(30, ' ');
+    lines.push_back(line + "\r\n");
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  std::string whole, head;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    whole += lines[i];
+    if (i < split) head += lines[i];
+  }
+  st->one.ClearIndex();
+  st->two.ClearIndex();
+  const IndexSlot& a = Scan(*st, st->one, whole);
+  Scan(*st, st->two, head);
+  const IndexSlot& b = Scan(*st, st->two, whole);
+  CheckPositions(*st, a, whole);
+  DZ_FUZZ_CHECK(a.SlotReadPos == b.SlotReadPos, std::to_string(a.SlotReadPos) + " " + std::to_string(b.SlotReadPos));
+  // Records without a date (F, M, R) are filed under the month of the record
+  // before them, and a scan starts with the file's month: those may differ
+  // when the steps part between them and the record they follow.
+  auto dated = [&](const WorkerList& l) {
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int i = 0; i < l.Count; ++i) {
+      const char kind = whole[size_t(l.Items[size_t(i)].ItemPos) + 29];
+      if (kind != 'F' && kind != 'M' && kind != 'R') out.emplace_back(l.Items[size_t(i)].ItemPos, l.Items[size_t(i)].ItemSpecial);
+    }
+    return out;
+  };
+  for (int w = 1; w <= kMaxWorkers; ++w)
+    DZ_FUZZ_CHECK(dated(a.Entries[size_t(w)]) == dated(b.Entries[size_t(w)]), std::to_string(w));
+  return 0;
+}

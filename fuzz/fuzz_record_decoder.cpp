@@ -1,0 +1,69 @@
+// The record decoder over any line. Invariants: the index's decoder agrees
+// with the full one (result, worker, kind, special flag, date), and the
+// card cache changes nothing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "store/month_file.h"
+
+using namespace dz;
+
+namespace {
+
+struct State {
+  Settings settings;
+  DecodeCache cache;
+  State() {
+    fuzz::BuildSettings(settings, "/nonexistent-fuzz-data");
+    cache.Build(settings);
+  }
+};
+
+std::string Describe(std::string_view line) { return "line \"" + std::string(line) + "\""; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static State* state = new State;
+  if (size < 1) return 0;
+  // The first byte chooses the period and the worker of the month load; the
+  // rest is the line.
+  const uint8_t mode = data[0];
+  std::string_view line(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  DecodeContext plain;
+  plain.settings = &state->settings;
+  DecodeContext cached = plain;
+  cached.cache = &state->cache;
+
+  TTransRec full, index, withCache;
+  const bool a = DecodeRecord(line, full, plain, kDecodeForScan);
+  const bool b = DecodeForIndex(line, index, plain);
+  const bool c = DecodeForIndex(line, withCache, cached);
+  DZ_FUZZ_CHECK(a == b, Describe(line));
+  DZ_FUZZ_CHECK(b == c, Describe(line));
+  DZ_FUZZ_CHECK(full.Worker == index.Worker && index.Worker == withCache.Worker, Describe(line));
+  DZ_FUZZ_CHECK(full.Kind == index.Kind && full.IsSpecial == index.IsSpecial, Describe(line));
+  DZ_FUZZ_CHECK(full.Date == index.Date && index.Date == withCache.Date, Describe(line));
+  if (a) {
+    DZ_FUZZ_CHECK(full.IndexMonthDate == index.IndexMonthDate, Describe(line));
+    DZ_FUZZ_CHECK(full.Worker >= 1 && full.Worker <= kMaxWorkers, Describe(line));
+  }
+
+  // The month loader's form: records of a period, filed under its worker.
+  DecodeContext load = cached;
+  load.currentWorker = 1 + mode % 4;
+  load.periodStart = (mode & 0x10) ? "21/03/13" : "01/04/13";
+  load.periodEnd = (mode & 0x10) ? "20/04/13" : "30/04/13";
+  TTransRec loaded;
+  if (DecodeRecord(line, loaded, load, kDecodeForMonthLoad) && loaded.Kind != 'F' && loaded.Kind != 'R' &&
+      loaded.Kind != 'M') {
+    DZ_FUZZ_CHECK(loaded.Worker == load.currentWorker, Describe(line));
+    DZ_FUZZ_CHECK(CompareDates(loaded.Date, load.periodStart) >= 0 && CompareDates(loaded.Date, load.periodEnd) <= 0,
+                  Describe(line));
+  }
+  return 0;
+}
