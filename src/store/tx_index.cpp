@@ -254,8 +254,29 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     if (exitRequested && *exitRequested) stop = true;
   };
   // A record of this file's month is filed in its worker's list.
+  const DecodeCache* cache = ctx.cache;
+  auto fileUnder = [&](int w, int64_t position, std::string_view line) {
+    int32_t& c = counts[size_t(w)];
+    if (c < kMaxItems) {
+      slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
+      ++c;
+    } else {
+      ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
+    }
+  };
   auto index = [&](std::string_view line, int64_t position) {
     rec.Position = int32_t(position);
+    // The common punch, compared in place; everything else goes to the decoder.
+    const int fast = cache ? DecodePunchForIndex(line, rec, *cache) : -1;
+    if (fast >= 0) {
+      const char* p = line.data();
+      if (fast == 1 && rec.Worker <= kMaxWorkers && p[17] == monthKey[0] && p[18] == monthKey[1] &&
+          p[20] == monthKey[3] && p[21] == monthKey[4] && monthKey[2] == '/')
+        fileUnder(rec.Worker, position, line);
+      pace();
+      return;
+    }
     if (DecodeForIndex(line, rec, ctx)) {
       const int w = rec.Worker;
       const std::string& d = rec.IndexMonthDate;
@@ -263,14 +284,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
         const char* m = d.data() + 3;
         if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
             m[2] == monthKey[2]) {
-          int32_t& c = counts[size_t(w)];
-          if (c < kMaxItems) {
-            slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
-            std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
-            ++c;
-          } else {
-            ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
-          }
+          fileUnder(w, position, line);
         }
       }
     }
