@@ -254,37 +254,77 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     if (exitRequested && *exitRequested) stop = true;
   };
   // A record of this file's month is filed in its worker's list.
-  const DecodeCache* cache = ctx.cache;
-  auto fileUnder = [&](int w, int64_t position, std::string_view line) {
+  std::array<int32_t, kMaxWorkers + 1> dropped{};
+  auto fileUnder = [&](int w, int64_t position, std::string_view line, bool special) __attribute__((always_inline)) {
     int32_t& c = counts[size_t(w)];
     if (c < kMaxItems) {
-      slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
+      slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), special};
       std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
       ++c;
     } else {
-      ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
+      ++dropped[size_t(w)];  // counted, so the worker can be told
     }
   };
+  // The common punch is compared in place and leaves its date, worker and
+  // kind in these until the shared record needs them: before the decoder
+  // reads a record that may take the date of the one before, and at the end.
+  const DecodeCache* cache = ctx.cache;
+  bool pending = false, pendingAccepted = false;
+  uint64_t pendingDate = 0, acceptedDate = 0;
+  int pendingWorker = 0;
+  int64_t pendingPosition = 0;
+  char pendingKind = 0;
+  auto flush = [&]() {
+    if (!pending) return;
+    rec.Position = int32_t(pendingPosition);
+    rec.Kind = pendingKind;
+    rec.IsSpecial = false;
+    rec.Worker = int16_t(pendingWorker);
+    rec.Date.resize(8);
+    std::memcpy(rec.Date.data(), &pendingDate, 8);
+    if (pendingAccepted) {
+      rec.IndexMonthDate.resize(8);
+      std::memcpy(rec.IndexMonthDate.data(), &acceptedDate, 8);
+    }
+    pending = pendingAccepted = false;
+  };
+  uint16_t monthWord;  // "mm" of the file's month
+  uint16_t yearWord;   // "yy"
+  std::memcpy(&monthWord, monthKey, 2);
+  std::memcpy(&yearWord, monthKey + 3, 2);
+  const bool monthKeyPlain = monthKey[2] == '/';
   auto index = [&](std::string_view line, int64_t position) {
-    rec.Position = int32_t(position);
-    // The common punch, compared in place; everything else goes to the decoder.
-    const int fast = cache ? DecodePunchForIndex(line, rec, *cache) : -1;
+    const char* p = line.data();
+    int w = 0;
+    uint64_t date = 0;
+    const int fast = (cache && line.size() == size_t(kRecordChars)) ? ClassifyPunchForIndex(p, *cache, w, date) : -1;
     if (fast >= 0) {
-      const char* p = line.data();
-      if (fast == 1 && rec.Worker <= kMaxWorkers && p[17] == monthKey[0] && p[18] == monthKey[1] &&
-          p[20] == monthKey[3] && p[21] == monthKey[4] && monthKey[2] == '/')
-        fileUnder(rec.Worker, position, line);
+      pending = true;
+      pendingDate = date;
+      pendingWorker = w;
+      pendingKind = p[29];
+      pendingPosition = position;
+      if (fast == 1) {
+        pendingAccepted = true;
+        acceptedDate = date;
+        uint16_t mm, yy;
+        std::memcpy(&mm, p + 17, 2);
+        std::memcpy(&yy, p + 20, 2);
+        if (mm == monthWord && yy == yearWord && monthKeyPlain && w <= kMaxWorkers) fileUnder(w, position, line, false);
+      }
       pace();
       return;
     }
+    flush();
+    rec.Position = int32_t(position);
     if (DecodeForIndex(line, rec, ctx)) {
-      const int w = rec.Worker;
+      const int dw = rec.Worker;
       const std::string& d = rec.IndexMonthDate;
-      if (w >= 1 && w <= kMaxWorkers && d.size() >= 8) {
+      if (dw >= 1 && dw <= kMaxWorkers && d.size() >= 8) {
         const char* m = d.data() + 3;
         if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
             m[2] == monthKey[2]) {
-          fileUnder(w, position, line);
+          fileUnder(dw, position, line, rec.IsSpecial);
         }
       }
     }
@@ -293,7 +333,11 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
 
   if (exitRequested && *exitRequested) stop = true;
   const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, pace);
-  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Entries[w].Count = counts[w];
+  flush();
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    slot.Entries[w].Count = counts[w];
+    slot.Entries[w].Dropped += dropped[w];
+  }
   slot.SlotReadPos = done;
 }
 
