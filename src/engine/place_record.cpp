@@ -11,11 +11,10 @@ namespace {
 
 // "dd/mm/yy" -> calendar day; false when the text is not a date.
 bool ToSysDays(std::string_view date, std::chrono::sys_days& out) {
-  if (!IsValidDate(date)) return false;
-  MonthYear my = MonthYearOf(date);
-  int day = int(TextToInt(date.substr(0, 2)));
-  std::chrono::year_month_day ymd{std::chrono::year{FullYear(my.year)}, std::chrono::month{unsigned(my.month)},
-                                  std::chrono::day{unsigned(day)}};
+  if (!IsValidDate(date)) return false;  // eight characters, digits in place
+  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
+  std::chrono::year_month_day ymd{std::chrono::year{FullYear(two(6))}, std::chrono::month{unsigned(two(3))},
+                                  std::chrono::day{unsigned(two(0))}};
   if (!ymd.ok()) return false;
   out = std::chrono::sys_days{ymd};
   return true;
