@@ -2,7 +2,8 @@
 // over random and mutated records, the fast path either leaves the line to
 // the decoder, touching nothing, or gives exactly the decoder's result
 // (worker, kind, special flag, date, filing date), and a scan files exactly
-// what decoding every record in turn would file.
+// what decoding every record in turn would file, keeping each record's
+// characters.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -147,7 +148,13 @@ TEST_F(FastPathTest, TheScanFilesWhatTheDecoderWould) {
   for (int w = 1; w <= kMaxWorkers; ++w) {
     const WorkerList& list = index.WorkerItems(w);
     std::vector<int32_t> got;
-    for (int i = 0; i < list.Count; ++i) got.push_back(list.Items[size_t(i)].ItemPos);
+    const IndexSlot& slot = index.Slot(index.CurrentSlot());
+    for (int i = 0; i < list.Count; ++i) {
+      got.push_back(list.Items[size_t(i)].ItemPos);
+      // The record kept in memory is the file's.
+      ASSERT_EQ(std::string(slot.Records.get() + (size_t(w) * kMaxItems + size_t(i)) * kRecordChars, kRecordChars),
+                lines[size_t(list.Items[size_t(i)].ItemPos / 32)]);
+    }
     EXPECT_EQ(got, expected[size_t(w)]) << "worker " << w;
     filed += list.Count;
   }
