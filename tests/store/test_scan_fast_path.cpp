@@ -6,6 +6,9 @@
 // characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
