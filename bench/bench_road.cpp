@@ -131,7 +131,7 @@ void LoadWorkerLarge(benchmark::State& state) {
     placed = r.recordsRead;
     benchmark::DoNotOptimize(placed);
   }
-  if (placed != dz::kMaxItems) state.SkipWithError("the worker's list is not full");
+  if (placed != dz::kMaxItems) state.SkipWithError(("the worker's list is not full: " + std::to_string(placed)).c_str());
 }
 BENCHMARK(LoadWorkerLarge)->Unit(benchmark::kMicrosecond);
 

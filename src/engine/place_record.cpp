@@ -145,6 +145,13 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
   ctx.periodStart = std::string(periodStart);
   ctx.periodEnd = std::string(periodEnd);
   ctx.dayAfterEnd = AddDays(periodEnd, 1);
+  bool startOk = false, endOk = false;
+  ctx.startKey = DateOrderKey(ctx.periodStart, startOk);
+  ctx.dayAfterEndKey = DateOrderKey(ctx.dayAfterEnd, endOk);
+  ctx.keys = startOk && (endOk || ctx.dayAfterEnd.empty());
+  std::chrono::sys_days start;
+  ctx.startValid = ToSysDays(ctx.periodStart, start);
+  if (ctx.startValid) ctx.startDay = int32_t(start.time_since_epoch().count());
   const Agreement& a = settings.WorkerAgreement(worker);
   ctx.agreement = &a;
   ctx.afterMidnight = a.AfterMidnight();
@@ -165,13 +172,30 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
   const bool monthly = kind == 'F' || kind == 'M' || kind == 'R';
   int d = 1;
   if (!monthly) {
-    if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
-    if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {
-      m.recordsBeyondPeriod = true;
-      return;
+    // The record's date as a key once, when it and the bounds are plain dates.
+    bool plain = false;
+    const int32_t key = ctx.keys ? DateOrderKey(rec.Date, plain) : 0;
+    if (plain) {
+      if (key < ctx.startKey) return;
+      if (!ctx.dayAfterEnd.empty() && key > ctx.dayAfterEndKey) {
+        m.recordsBeyondPeriod = true;
+        return;
+      }
+      if (ctx.settings && !ctx.settings->WithinEmploymentKey(key, ctx.currentWorker, false)) return;
+    } else {
+      if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
+      if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {
+        m.recordsBeyondPeriod = true;
+        return;
+      }
+      if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
     }
-    if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
-    d = DayIndexOf(ctx.periodStart, rec.Date);
+    if (ctx.startValid) {
+      std::chrono::sys_days day;
+      d = ToSysDays(rec.Date, day) ? int(day.time_since_epoch().count() - ctx.startDay) + 1 : 0;
+    } else {
+      d = DayIndexOf(ctx.periodStart, rec.Date);
+    }
     if (d < 1 || d > kMaxDays) return;
   }
 
