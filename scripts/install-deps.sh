@@ -3,7 +3,7 @@
 # only when something is missing.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev
-      libbenchmark-dev fonts-dejavu-core xvfb xauth poppler-utils)
+      libbenchmark-dev fonts-dejavu-core xvfb xauth poppler-utils clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -36,6 +36,8 @@ bool IsMarkerFileName(const std::string& name) {
 }  // namespace
 
 TxIndex::TxIndex() {
+  // Every item starts cleared (IndexItem's defaults), so a clear need only
+  // reset the items in use.
   for (auto& s : slots_) s = std::make_unique<IndexSlot>();
   ClearIndex();
 }
@@ -47,9 +49,11 @@ void TxIndex::ClearSlot(int slot) {
   s.Stamp = FileStamp{};
   s.Fresh.fill(false);
   for (WorkerList& list : s.Entries) {
+    // Only the first Count items were ever written since the last clear.
+    const int32_t used = list.Count < 0 ? kMaxItems : (list.Count > kMaxItems ? kMaxItems : list.Count);
+    for (int32_t i = 0; i < used; ++i) list.Items[size_t(i)] = IndexItem{};
     list.Count = 0;
     list.Dropped = 0;
-    for (IndexItem& item : list.Items) item = IndexItem{};
   }
 }
 

@@ -606,6 +606,17 @@ class ReportScreenTest : public QObject {
 
   // ---- the automatic refresh ----
 
+  // A month file that is there but cannot be read is said so in the window,
+  // not shown as a month without punches.
+  void unreadableMonthFileIsShownAsAnError() {
+    ScreenHarness h;
+    const fs::path file = h.fx.MonthFile("10/01/14");
+    fs::create_directories(file);
+    QVERIFY(h.Open(1, 2014));
+    const QString message = DialogText(std::string(kMonthErrorsCaption) + "\r\n" + file.string() + ": not a regular file");
+    QCOMPARE(ModalHooks::TextsOf("FormMessageOk"), QStringList{message});
+  }
+
   void loadErrorIsShownOnceAndAgainAfterAGoodLoad() {
     ScreenHarness h;
     ThrowingFiles files;
