@@ -11,6 +11,10 @@
 //                    scan, load, engine, view model)
 //   LoadWorkerLarge  the load of one worker's month (300 records) over the
 //                    same file with the index warm: rescan and load only
+//
+// The files are left alone for a moment after they are written, as files
+// that no one is writing are: the loader serves records from memory only
+// for a file whose times have settled.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +59,7 @@ struct RoadData {
         }
       }
     }
+    dz::bench::Settle();
   }
 };
 
@@ -82,6 +87,7 @@ struct LargeData {
     AddWorkers(fb);
     fb.WriteSettings();
     dz::bench::AppendLargeMonth(fb, 1000000);
+    dz::bench::Settle();
   }
 };
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
+
+#include "store/file_access.h"
 
 #include "store/agreement.h"
 #include "store/time_rules.h"
@@ -58,5 +61,8 @@ inline void AppendLargeMonth(dz::test::FixtureBuilder& fb, int records) {
   }
   fb.AppendBytes("01/12/13", bytes);
 }
+
+// Waits until files written just now have settled (see FileStamp).
+inline void Settle() { std::this_thread::sleep_for(std::chrono::nanoseconds(dz::kStampSettleNs + 100'000'000)); }
 
 }  // namespace dz::bench
