@@ -4,6 +4,10 @@
 //   PlainLineCount  a plain read of the same file through a buffer of the
 //                   same size that only counts its line ends: the floor the
 //                   scan is measured against (target: scan >= half of it)
+//   ReadFile        read() of the same file through the same buffer, nothing
+//                   else: the cost of the system calls and the copy
+//   MemchrLineCount the line ends of the same file counted with memchr
+//                   (vectorised by the C library), the honest floor of a scan
 //   Rescan          IndexNewRecords when nothing was appended
 //   LoadWorker      one worker's 300 records: seek, read and decode each
 //
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -141,6 +146,50 @@ void PlainLineCount(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
 }
 
+void ReadFile(benchmark::State& state) {
+  BenchData& d = Data();
+  std::vector<char> buffer(dz::TxIndex::kScanBufferBytes);
+  int64_t total = 0;
+  for (auto _ : state) {
+    int fd = ::open(d.file.c_str(), O_RDONLY | O_CLOEXEC);
+    total = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      total += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  if (total != d.size) state.SkipWithError("short read");
+  state.SetBytesProcessed(int64_t(state.iterations()) * d.size);
+}
+
+void MemchrLineCount(benchmark::State& state) {
+  BenchData& d = Data();
+  std::vector<char> buffer(dz::TxIndex::kScanBufferBytes);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    int fd = ::open(d.file.c_str(), O_RDONLY | O_CLOEXEC);
+    lines = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      const char* p = buffer.data();
+      const char* end = p + n;
+      while (const void* q = std::memchr(p, '\n', size_t(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(q) + 1;
+      }
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(lines);
+  }
+  if (lines != kRecords) state.SkipWithError("wrong line count");
+  state.SetBytesProcessed(int64_t(state.iterations()) * d.size);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
+}
+
 void Rescan(benchmark::State& state) {
   BenchData& d = Data();
   dz::TxIndex index;
@@ -183,6 +232,8 @@ void LoadWorker(benchmark::State& state) {
 
 BENCHMARK(IndexScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLineCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemchrLineCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rescan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadWorker)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,15 @@
 //   SummaryLargeFile the summary of 200 workers over a month file of
 //                    1,000,000 records, from a fresh session (settings load
 //                    and one scan of the file included)
+//   MonthLargeFile   one worker's month over the same file from a fresh
+//                    session, as dadezu-report month runs it (settings load,
+//                    scan, load, engine, view model)
+//   LoadWorkerLarge  the load of one worker's month (300 records) over the
+//                    same file with the index warm: rescan and load only
+//
+// The files are left alone for a moment after they are written, as files
+// that no one is writing are: the loader serves records from memory only
+// for a file whose times have settled.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,44 +22,21 @@
 #include <random>
 #include <string>
 
+#include "report/month_loader.h"
 #include "report/month_view.h"
 #include "report/period.h"
 #include "session/session.h"
 #include "report/summary_table.h"
 #include "store/time_rules.h"
 #include "support/fixture_builder.h"
+#include "data/large_month.h"
 
 namespace {
 
-constexpr int kWorkers = 200;
-
-std::string CardOf(int worker) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04d", 1000 + worker);
-  return buf;
-}
-
-// 200 active workers who may log in, agreement 1 with breaks and rounding.
-void AddWorkers(dz::test::FixtureBuilder& fb) {
-  for (int n = 1; n <= kWorkers; ++n)
-    fb.Worker(n).Active().Name("עובד " + std::to_string(n)).Card1(CardOf(n)).Password("1").Agreement(1);
-  fb.Agreement(1)
-      .Byte('M', dz::ag::kOvertimeMode, 0)
-      .Byte('M', dz::tr::kRulesEnabled, 1)
-      .Window('M', dz::tr::kEntry1, 7, 30, 8, 10)
-      .Time('M', dz::tr::kEntry1 + 4, 8, 0)
-      .Byte('M', dz::tr::kEntry1Mode, 2)
-      .Byte('M', dz::tr::kEntry1Mode + 3, 10)
-      .Byte('M', dz::tr::kEntry1Mode + 4, 5)
-      .Byte('D', dz::ag::kWorkWeek, 0x1F)
-      .Break('S', dz::ag::kWorkdayBreak1, dz::BreakOrder::ThresholdMinutes, true, {{6.0f, 30.0f}, {4.0f, 15.0f}});
-}
-
-std::string Time(int minutes) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
-  return buf;
-}
+using dz::bench::AddWorkers;
+using dz::bench::CardOf;
+using dz::bench::kWorkers;
+using dz::bench::Time;
 
 // A busy month for every worker: three pairs on each workday of December 2013.
 struct RoadData {
@@ -73,6 +59,7 @@ struct RoadData {
         }
       }
     }
+    dz::bench::Settle();
   }
 };
 
@@ -99,18 +86,8 @@ struct LargeData {
   LargeData() {
     AddWorkers(fb);
     fb.WriteSettings();
-    std::mt19937 random(42);
-    std::string bytes;
-    bytes.reserve(size_t(1000000) * 32);
-    for (int i = 0; i < 1000000; ++i) {
-      int worker = 1 + int(random() % kWorkers);
-      char date[16];
-      std::snprintf(date, sizeof date, "%02d/12/13", 1 + int(random() % 31));
-      bytes += dz::test::PunchLine({.kind = (i & 1) ? 'E' : 'B', .card = CardOf(worker), .date = date,
-                                    .time = Time(int(random() % 1440))});
-      bytes += "\r\n";
-    }
-    fb.AppendBytes("01/12/13", bytes);
+    dz::bench::AppendLargeMonth(fb, 1000000);
+    dz::bench::Settle();
   }
 };
 
@@ -127,6 +104,42 @@ void SummaryLargeFile(benchmark::State& state) {
   }
 }
 BENCHMARK(SummaryLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MonthLargeFile(benchmark::State& state) {
+  static LargeData data;
+  dz::FixedClock today({2013, 12, 20});
+  for (auto _ : state) {
+    auto session = std::make_unique<dz::Session>();
+    dz::Session& s = *session;
+    if (!dz::LoadSettingsFiles(s.settings, data.fb.Dir()).ok) return state.SkipWithError("settings");
+    s.clock = &today;
+    s.CurrentWorker = 17;
+    dz::ChooseMonth(s, 12, 2013);
+    dz::MonthView view = dz::ShowWorkerMonth(s, {.firstOpen = true});
+    benchmark::DoNotOptimize(view.grid.rows.size());
+  }
+}
+BENCHMARK(MonthLargeFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void LoadWorkerLarge(benchmark::State& state) {
+  static LargeData data;
+  auto session = std::make_unique<dz::Session>();
+  dz::Session& s = *session;
+  if (!dz::LoadSettingsFiles(s.settings, data.fb.Dir()).ok) return state.SkipWithError("settings");
+  dz::FixedClock today({2013, 12, 20});
+  s.clock = &today;
+  s.CurrentWorker = 17;
+  dz::ChooseMonth(s, 12, 2013);
+  dz::ShowWorkerMonth(s, {.firstOpen = true});  // the first scan is not measured
+  int placed = 0;
+  for (auto _ : state) {
+    dz::MonthLoadResult r = dz::LoadWorkerMonth(s, s.period.start, s.period.end);
+    placed = r.recordsRead;
+    benchmark::DoNotOptimize(placed);
+  }
+  if (placed != dz::kMaxItems) state.SkipWithError(("the worker's list is not full: " + std::to_string(placed)).c_str());
+}
+BENCHMARK(LoadWorkerLarge)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

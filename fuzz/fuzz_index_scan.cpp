@@ -1,10 +1,12 @@
 // The index scan over a whole month file. Invariants: every indexed
 // position holds, as the file is, a record that the index's decoder gives
-// to that worker and kind; and a file scanned in two steps (its first lines,
+// to that worker and kind, and the record kept in memory for it is the
+// file's 30 characters there; and a file scanned in two steps (its first lines,
 // then the rest appended, as a growing file is) is indexed exactly as when
 // scanned in one.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +49,9 @@ void CheckPositions(const State& st, const IndexSlot& slot, const std::string& d
       DZ_FUZZ_CHECK(DecodeForIndex(std::string_view(data).substr(size_t(item.ItemPos), 30), rec, ctx),
                     std::to_string(item.ItemPos));
       DZ_FUZZ_CHECK(rec.Worker == w && rec.IsSpecial == item.ItemSpecial, std::to_string(item.ItemPos));
+      DZ_FUZZ_CHECK(slot.Records && std::memcmp(slot.Records.get() + (size_t(w) * kMaxItems + size_t(i)) * 30,
+                                                data.data() + item.ItemPos, 30) == 0,
+                    std::to_string(item.ItemPos));
     }
   }
   DZ_FUZZ_CHECK(slot.SlotReadPos >= 0 && size_t(slot.SlotReadPos) <= data.size(), "");

@@ -1,6 +1,8 @@
 // The record decoder over any line. Invariants: the index's decoder agrees
-// with the full one (result, worker, kind, special flag, date), and the
-// card cache changes nothing.
+// with the full one (result, worker, kind, special flag, date), the card
+// cache changes nothing, and the scan's fast path for B and E records
+// either leaves the line to the decoder, touching nothing, or gives the
+// decoder's result and leaves the record as the decoder does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (a) {
     DZ_FUZZ_CHECK(full.IndexMonthDate == index.IndexMonthDate, Describe(line));
     DZ_FUZZ_CHECK(full.Worker >= 1 && full.Worker <= kMaxWorkers, Describe(line));
+  }
+
+  // The scan's fast path, from the state a previous record left (the mode
+  // byte chooses it): the date a following F record takes must be the same.
+  TTransRec before;
+  before.Date = (mode & 0x20) ? "31/12/99" : "05/04/13";
+  before.IndexMonthDate = before.Date;
+  before.Worker = int16_t(mode % 7) - 2;
+  TTransRec fast = before, slow = before;
+  const int f = DecodePunchForIndex(line, fast, state->cache);
+  const bool s = DecodeForIndex(line, slow, cached);
+  if (f < 0) {
+    DZ_FUZZ_CHECK(fast.Date == before.Date && fast.Worker == before.Worker &&
+                      fast.IndexMonthDate == before.IndexMonthDate,
+                  Describe(line));
+  } else {
+    DZ_FUZZ_CHECK((f == 1) == s, Describe(line));
+    DZ_FUZZ_CHECK(fast.Worker == slow.Worker && fast.Kind == slow.Kind && fast.IsSpecial == slow.IsSpecial,
+                  Describe(line));
+    DZ_FUZZ_CHECK(fast.Date == slow.Date && fast.IndexMonthDate == slow.IndexMonthDate, Describe(line));
   }
 
   // The month loader's form: records of a period, filed under its worker.

@@ -11,11 +11,10 @@ namespace {
 
 // "dd/mm/yy" -> calendar day; false when the text is not a date.
 bool ToSysDays(std::string_view date, std::chrono::sys_days& out) {
-  if (!IsValidDate(date)) return false;
-  MonthYear my = MonthYearOf(date);
-  int day = int(TextToInt(date.substr(0, 2)));
-  std::chrono::year_month_day ymd{std::chrono::year{FullYear(my.year)}, std::chrono::month{unsigned(my.month)},
-                                  std::chrono::day{unsigned(day)}};
+  if (!IsValidDate(date)) return false;  // eight characters, digits in place
+  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
+  std::chrono::year_month_day ymd{std::chrono::year{FullYear(two(6))}, std::chrono::month{unsigned(two(3))},
+                                  std::chrono::day{unsigned(two(0))}};
   if (!ymd.ok()) return false;
   out = std::chrono::sys_days{ymd};
   return true;
@@ -146,6 +145,13 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
   ctx.periodStart = std::string(periodStart);
   ctx.periodEnd = std::string(periodEnd);
   ctx.dayAfterEnd = AddDays(periodEnd, 1);
+  bool startOk = false, endOk = false;
+  ctx.startKey = DateOrderKey(ctx.periodStart, startOk);
+  ctx.dayAfterEndKey = DateOrderKey(ctx.dayAfterEnd, endOk);
+  ctx.keys = startOk && (endOk || ctx.dayAfterEnd.empty());
+  std::chrono::sys_days start;
+  ctx.startValid = ToSysDays(ctx.periodStart, start);
+  if (ctx.startValid) ctx.startDay = int32_t(start.time_since_epoch().count());
   const Agreement& a = settings.WorkerAgreement(worker);
   ctx.agreement = &a;
   ctx.afterMidnight = a.AfterMidnight();
@@ -166,13 +172,30 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
   const bool monthly = kind == 'F' || kind == 'M' || kind == 'R';
   int d = 1;
   if (!monthly) {
-    if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
-    if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {
-      m.recordsBeyondPeriod = true;
-      return;
+    // The record's date as a key once, when it and the bounds are plain dates.
+    bool plain = false;
+    const int32_t key = ctx.keys ? DateOrderKey(rec.Date, plain) : 0;
+    if (plain) {
+      if (key < ctx.startKey) return;
+      if (!ctx.dayAfterEnd.empty() && key > ctx.dayAfterEndKey) {
+        m.recordsBeyondPeriod = true;
+        return;
+      }
+      if (ctx.settings && !ctx.settings->WithinEmploymentKey(key, ctx.currentWorker, false)) return;
+    } else {
+      if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
+      if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {
+        m.recordsBeyondPeriod = true;
+        return;
+      }
+      if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
     }
-    if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
-    d = DayIndexOf(ctx.periodStart, rec.Date);
+    if (ctx.startValid) {
+      std::chrono::sys_days day;
+      d = ToSysDays(rec.Date, day) ? int(day.time_since_epoch().count() - ctx.startDay) + 1 : 0;
+    } else {
+      d = DayIndexOf(ctx.periodStart, rec.Date);
+    }
     if (d < 1 || d > kMaxDays) return;
   }
 

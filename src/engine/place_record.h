@@ -23,6 +23,14 @@ struct PlaceContext {
   const Agreement* agreement = nullptr; // entry time rules; may be null (no rules)
   bool afterMidnight = false;           // the agreement's after-midnight option
   int afterMidnightLimit = 360;         // minutes; an exit not later than this may belong to the night before
+  // Set by MakePlaceContext: the order keys of periodStart and dayAfterEnd
+  // (`keys` false when either is not a plain date; the texts are compared
+  // then) and the calendar day of periodStart (`startValid` false: none).
+  bool keys = false;
+  int32_t startKey = 0;
+  int32_t dayAfterEndKey = 0;
+  bool startValid = false;
+  int32_t startDay = 0;
   // The last placed punch (day, slot); 0 when forgotten.
   int lastDay = 0;
   int lastSlot = 0;

@@ -1,11 +1,13 @@
 #include "report/month_loader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/place_record.h"
 #include "report/month_view.h"
 #include "report/period.h"
+#include "store/tx_index.h"
 
 namespace dz {
 
@@ -50,15 +52,35 @@ bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
 namespace {
 
 // One record read at an indexed position: read once per load, kept for the
-// passes that take it.
+// pass that takes it.
 struct ReadLine {
   bool ok = false;
   bool special = false;
   int32_t position = 0;
-  std::string text;
+  char text[kRecordChars];
 };
 
 std::string FileName(const std::filesystem::path& path) { return path.filename().string(); }
+
+// A change marker of the worker announces new records from another program:
+// what is kept in memory of him is then read again from the file.
+bool MarkerPending(const Session& s, FileAccess& fs, int worker) {
+  for (int which = 1; which <= 2; ++which) {
+    const std::filesystem::path marker = MarkerPath(s.settings, worker, which);
+    if (!marker.empty() && fs.Exists(marker)) return true;
+  }
+  return false;
+}
+
+// The pass of the loader that places a record not kept for the settings
+// pass: punches pinned to a pair by their slot digit, the others in the
+// automatic pass (as the decoded record's slot would tell).
+PlacePass PunchPassOf(const char* p) {
+  const char kind = p[29];
+  if (kind != 'B' && kind != 'E') return PlacePass::AutomaticPunches;
+  const int v = int(static_cast<unsigned char>(p[22])) - '0';
+  return (v & 3) != 0 ? PlacePass::PinnedPunches : PlacePass::AutomaticPunches;
+}
 
 }  // namespace
 
@@ -91,12 +113,16 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   // position still holds a record the index gave this worker.
   DecodeContext scanCtx;
   scanCtx.settings = &s.settings;
+  scanCtx.cache = s.index.CacheFor(s.settings);
+  dctx.cache = scanCtx.cache;
+  const bool markerPending = MarkerPending(s, fs, worker);
 
   // The same months the index scan visits.
   const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
   std::vector<std::vector<ReadLine>> lines(months.size());
   std::vector<std::filesystem::path> paths(months.size());
   std::vector<std::string> notes;  // the last attempt's warnings
+  std::string text;
   for (int attempt = 0; attempt < 2; ++attempt) {
     notes.clear();
     std::vector<std::filesystem::path> changed;
@@ -116,6 +142,10 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
       const WorkerList& list = s.index.WorkerItems(worker);
       const int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
       lines[k].resize(size_t(count));
+      // The records kept in memory when the file is as it was when they
+      // were read; otherwise each is read from the file and checked.
+      const FileStamp now = file->Stamp();
+      const char* kept = markerPending ? nullptr : s.index.KeptRecords(worker, now);
       int unreadable = 0, foreign = 0;
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
@@ -123,8 +153,15 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         line.special = item.ItemSpecial;
         line.position = item.ItemPos;
         if (item.ItemPos < 0) continue;
+        if (kept) {
+          std::memcpy(line.text, kept + size_t(i) * kRecordChars, kRecordChars);
+          line.ok = true;
+          ++result.recordsRead;
+          if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
+          continue;
+        }
         int32_t at = 0;
-        line.ok = file->Seek(item.ItemPos) && ReadRecordLine(*file, line.text, at);
+        line.ok = file->Seek(item.ItemPos) && ReadRecordLine(*file, text, at);
         if (!line.ok) {
           ++unreadable;
           continue;
@@ -134,11 +171,15 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         // Another program may have rewritten the file (even at the same
         // size): a record that the index would not give this worker is not
         // his, whatever its position.
-        if (!DecodeForIndex(line.text, decoded, scanCtx) || decoded.Worker != worker) {
+        if (!DecodeForIndex(text, decoded, scanCtx) || decoded.Worker != worker) {
           line.ok = false;
           ++foreign;
+          continue;
         }
+        std::memcpy(line.text, text.data(), kRecordChars);  // a record that decodes has 30 characters
+        s.index.KeepRecord(worker, i, text);
       }
+      if (!kept && unreadable == 0 && foreign == 0) s.index.MarkRead(worker, now);
       if (foreign > 0) {
         changed.push_back(path);
         notes.push_back(FileName(path) + ": " + std::to_string(foreign) +
@@ -158,15 +199,20 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
       s.index.Forget(path);
     }
     s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
+    scanCtx.cache = s.index.CacheFor(s.settings);
+    dctx.cache = scanCtx.cache;
   }
   result.warnings.insert(result.warnings.end(), notes.begin(), notes.end());
 
+  // Each record is decoded once, in the pass that places it: the settings
+  // records in the first, punches by their slot digit in the other two.
   for (PlacePass pass : kPlacePasses) {
     const bool wantSpecial = pass == PlacePass::SettingsRecords;
     for (size_t k = 0; k < months.size(); ++k) {
       for (const ReadLine& line : lines[k]) {
         if (!line.ok || line.special != wantSpecial) continue;
-        if (!DecodeRecord(line.text, decoded, dctx, kDecodeForMonthLoad)) continue;
+        if (!wantSpecial && PunchPassOf(line.text) != pass) continue;
+        if (!DecodeRecord(std::string_view(line.text, kRecordChars), decoded, dctx, kDecodeForMonthLoad)) continue;
         decoded.Position = line.position;
         ++result.recordsPlaced;
         try {

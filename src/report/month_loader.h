@@ -14,7 +14,7 @@ namespace dz {
 
 struct MonthLoadResult {
   int recordsRead = 0;                 // records read at indexed positions (once per load)
-  int recordsPlaced = 0;               // records that decoded and were handed to PlaceRecord
+  int recordsPlaced = 0;               // records that decoded and were handed to PlaceRecord (once each)
   std::vector<std::string> errors;     // one text per record whose placing stopped
   // What the user should know (one line each): a file indexed again because
   // it changed, records beyond the index's 300, records that could not be read.

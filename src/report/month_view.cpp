@@ -70,17 +70,23 @@ MonthView ShowWorkerMonth(Session& s, const ShowOptions& options) {
     view.errorLabel = view.ok ? "" : std::string(kEntryExitErrorsLabel);
 
     view.wageShown = ComputeWage(ctx);
-    FillTotalsPanel(view.totals, month, workerView);
+    if (options.summaryOnly) {
+      TMesakemStruc summaryLine;
+      FillSummaryLine(ctx, summaryLine);
+      view.summaryLine = summaryLine.texts;
+    } else {
+      FillTotalsPanel(view.totals, month, workerView);
 
-    GridSource src{month, s.settings, worker};
-    FillReportGrid(view.grid, src, view.period);
-    if (s.settings.ProjectsInUse()) MarkProjectMix(view.grid, month, s.settings, worker);
+      GridSource src{month, s.settings, worker};
+      FillReportGrid(view.grid, src, view.period);
+      if (s.settings.ProjectsInUse()) MarkProjectMix(view.grid, month, s.settings, worker);
 
-    TMesakemStruc summaryLine;
-    FillSummaryLine(ctx, summaryLine);
-    view.summaryLine = summaryLine.texts;
-    ApplyCorrectionVisibility(view.totals.corrections, month, view.hasDayErrors);
-    if (view.ok) WriteCorrectionFields(view.totals.corrections, month);
+      TMesakemStruc summaryLine;
+      FillSummaryLine(ctx, summaryLine);
+      view.summaryLine = summaryLine.texts;
+      ApplyCorrectionVisibility(view.totals.corrections, month, view.hasDayErrors);
+      if (view.ok) WriteCorrectionFields(view.totals.corrections, month);
+    }
   } catch (const std::exception& e) {
     // An index outside its table stops the calculation; what was laid out stays.
     view.errors.push_back(e.what());

@@ -49,6 +49,10 @@ struct MonthView {
 struct ShowOptions {
   bool firstOpen = false;        // set once per opening of the screen
   bool keepCorrections = false;  // keep the monthly corrections, remark and bonus in the model
+  // Only what the summary line needs: the grid, the totals panel and the
+  // correction fields stay empty (the model, the summary line, the errors
+  // and the warnings are the same as without it).
+  bool summaryOnly = false;
 };
 
 // Loads, computes and lays out the month of s.CurrentWorker for the

@@ -29,7 +29,7 @@ std::vector<SummaryRow> CollectSummaryRows(Session& s, int month, int year) {
   for (int worker = 1; worker <= kMaxWorkers; ++worker) {
     if (!s.settings.MayLogIn(worker)) continue;
     s.CurrentWorker = worker;
-    MonthView view = ShowWorkerMonth(s, {.firstOpen = first});
+    MonthView view = ShowWorkerMonth(s, {.firstOpen = first, .summaryOnly = true});
     first = false;
     if (!view.shown) continue;
     SummaryRow row;

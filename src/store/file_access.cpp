@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,6 +79,25 @@ class PosixReadableFile : public ReadableFile {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return -1;
     return int64_t(st.st_size);
+  }
+  FileStamp Stamp() override {
+    FileStamp stamp;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return stamp;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return stamp;
+    const int64_t nowNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // A change later in the same tick of the file system's clock would not
+    // move the times: only a file left alone for a while is vouched for
+    // (a time in the future, from another machine's clock, never is).
+    const int64_t latest = stamp.modifiedNs > stamp.changedNs ? stamp.modifiedNs : stamp.changedNs;
+    stamp.trusted = nowNs - latest >= kStampSettleNs;
+    return stamp;
   }
   bool Seek(int64_t position) override {
     if (position < 0) return false;

@@ -16,6 +16,26 @@
 
 namespace dz {
 
+// What tells whether an open file changed since it was looked at: its
+// identity, size and modification and change times. `trusted` is false
+// when the layer cannot tell (no stamp), or when the file was modified so
+// recently that another change within the same clock tick of the file
+// system would leave the stamp as it is: such a stamp never vouches for
+// bytes kept in memory.
+struct FileStamp {
+  bool trusted = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = -1;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool SameFileState(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+           changedNs == o.changedNs;
+  }
+};
+
+// A file modified less than this long ago gets an untrusted stamp.
+inline constexpr int64_t kStampSettleNs = 2'000'000'000;
+
 class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
@@ -24,6 +44,9 @@ class ReadableFile {
   virtual int64_t Tell() = 0;
   // Reads up to `count` bytes; returns the number read (0 at the end, -1 on error).
   virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // The file's stamp now; by default an untrusted one (bytes kept in
+  // memory are then always read again from the file).
+  virtual FileStamp Stamp() { return {}; }
 };
 
 // What lies at a path, found without reading it and without waiting on it.

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "store/file_access.h"
 #include "store/settings.h"
+#include "store/values.h"
 
 namespace dz {
 
@@ -102,6 +104,58 @@ bool DecodeRecord(std::string_view line, TTransRec& rec, const DecodeContext& ct
 // record only `Worker`, `Kind`, `IsSpecial`, `Date` and `IndexMonthDate` are
 // set; the fields that only the month loader reads are left as they were.
 bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& ctx);
+
+// The index scan's fast path for its most common record: kind B or E, the
+// card four digits, the date "dd-mm-yy" with digits in place. Compares the
+// fields in place and looks the card up in `cache`. Returns -1 for any other
+// line (the full decoder decides those); otherwise 1 (accepted) or 0, with
+// `worker` as the decoder sets it and `date` the record's date as the
+// decoder writes it ("dd/mm/yy", eight bytes).
+[[gnu::always_inline]] inline int ClassifyPunchForIndex(const char* p, const DecodeCache& cache, int& worker,
+                                                        uint64_t& date) {
+  const char kind = p[29];
+  if ((kind != 'B' && kind != 'E') || p[16] != '-' || p[19] != '-') return -1;
+  auto digit = [p](int i) { return static_cast<unsigned>(p[i] - '0') <= 9u; };
+  if (!(digit(5) && digit(6) && digit(7) && digit(8) && digit(14) && digit(15) && digit(17) && digit(18) &&
+        digit(20) && digit(21)))
+    return -1;
+  char d[8] = {p[14], p[15], '/', p[17], p[18], '/', p[20], p[21]};
+  std::memcpy(&date, d, 8);
+  const int card = (p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0');
+  const int w = cache.workerOfCard[size_t(card)];
+  worker = w;
+  if (w <= 0) return 0;
+  if (w <= kMaxWorkers) {
+    const DecodeCache::Bounds& b = cache.employment[size_t(w)];
+    if ((b.start | b.end) != 0) {
+      const int32_t key = DateOrderKey((p[14] - '0') * 10 + (p[15] - '0'), (p[17] - '0') * 10 + (p[18] - '0'),
+                                       (p[20] - '0') * 10 + (p[21] - '0'));
+      if ((b.start != 0 && key < b.start) || (b.end != 0 && key > b.end)) return 0;
+    }
+  }
+  return 1;
+}
+
+// ClassifyPunchForIndex applied to `rec`: 1 or 0 with `rec` left exactly as
+// DecodeForIndex leaves it (accepted or not; also the date that a
+// following F record takes), or -1, touching nothing.
+inline int DecodePunchForIndex(std::string_view line, TTransRec& rec, const DecodeCache& cache) {
+  if (line.size() != size_t(kRecordChars)) return -1;
+  int worker = 0;
+  uint64_t date = 0;
+  const int result = ClassifyPunchForIndex(line.data(), cache, worker, date);
+  if (result < 0) return result;
+  rec.Kind = line[29];
+  rec.IsSpecial = false;
+  rec.Worker = int16_t(worker);
+  rec.Date.resize(8);
+  std::memcpy(rec.Date.data(), &date, 8);
+  if (result == 1) {
+    rec.IndexMonthDate.resize(8);
+    std::memcpy(rec.IndexMonthDate.data(), &date, 8);
+  }
+  return result;
+}
 
 // ---- writing ----
 

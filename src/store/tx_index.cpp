@@ -46,6 +46,8 @@ void TxIndex::ClearSlot(int slot) {
   IndexSlot& s = *slots_.at(size_t(slot - 1));
   s.SlotFile.clear();
   s.SlotReadPos = 0;
+  s.Stamp = FileStamp{};
+  s.Fresh.fill(false);
   for (WorkerList& list : s.Entries) {
     // Only the first Count items were ever written since the last clear.
     const int32_t used = list.Count < 0 ? kMaxItems : (list.Count > kMaxItems ? kMaxItems : list.Count);
@@ -106,6 +108,7 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
         if (!cacheBuilt) {
           if (!cache_) cache_ = std::make_unique<DecodeCache>();
           cache_->Build(settings);
+          cacheSettings_ = &settings;
           ctx.cache = cache_.get();
           cacheBuilt = true;
         }
@@ -227,6 +230,10 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   rec.IndexMonthDate = monthDate;
   const char* monthKey = monthDate.data() + 3;  // "mm/yy"
 
+  constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
+  if (!slot.Records) slot.Records.reset(new char[size_t(kMaxWorkers + 1) * kWorkerBytes]);
+  char* const records = slot.Records.get();
+
   // The counts of the lists, kept together while scanning (the lists
   // themselves are large; a full list is then never touched again).
   std::array<int32_t, kMaxWorkers + 1> counts;
@@ -235,28 +242,93 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
   }
 
+  // The stamp was taken before the first byte of this tail was read. When
+  // the file changed since the kept records were read, they no longer
+  // vouch for it: only a worker whose every record comes from this tail
+  // has his records fresh.
+  const FileStamp stamp = file.Stamp();
+  if (!stamp.trusted || !stamp.SameFileState(slot.Stamp)) {
+    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && counts[w] == 0;
+    slot.Stamp = stamp;
+  }
+
   // Every line read lets the caller's window breathe and may end the scan.
   auto pace = [&]() {
     if (++counter % 100 == 0 && pump) pump();
     if (exitRequested && *exitRequested) stop = true;
   };
   // A record of this file's month is filed in its worker's list.
+  std::array<int32_t, kMaxWorkers + 1> dropped{};
+  auto fileUnder = [&](int w, int64_t position, std::string_view line, bool special) __attribute__((always_inline)) {
+    int32_t& c = counts[size_t(w)];
+    if (c < kMaxItems) {
+      slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), special};
+      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
+      ++c;
+    } else {
+      ++dropped[size_t(w)];  // counted, so the worker can be told
+    }
+  };
+  // The common punch is compared in place and leaves its date, worker and
+  // kind in these until the shared record needs them: before the decoder
+  // reads a record that may take the date of the one before, and at the end.
+  const DecodeCache* cache = ctx.cache;
+  bool pending = false, pendingAccepted = false;
+  uint64_t pendingDate = 0, acceptedDate = 0;
+  int pendingWorker = 0;
+  int64_t pendingPosition = 0;
+  char pendingKind = 0;
+  auto flush = [&]() {
+    if (!pending) return;
+    rec.Position = int32_t(pendingPosition);
+    rec.Kind = pendingKind;
+    rec.IsSpecial = false;
+    rec.Worker = int16_t(pendingWorker);
+    rec.Date.resize(8);
+    std::memcpy(rec.Date.data(), &pendingDate, 8);
+    if (pendingAccepted) {
+      rec.IndexMonthDate.resize(8);
+      std::memcpy(rec.IndexMonthDate.data(), &acceptedDate, 8);
+    }
+    pending = pendingAccepted = false;
+  };
+  uint16_t monthWord;  // "mm" of the file's month
+  uint16_t yearWord;   // "yy"
+  std::memcpy(&monthWord, monthKey, 2);
+  std::memcpy(&yearWord, monthKey + 3, 2);
+  const bool monthKeyPlain = monthKey[2] == '/';
   auto index = [&](std::string_view line, int64_t position) {
+    const char* p = line.data();
+    int w = 0;
+    uint64_t date = 0;
+    const int fast = (cache && line.size() == size_t(kRecordChars)) ? ClassifyPunchForIndex(p, *cache, w, date) : -1;
+    if (fast >= 0) {
+      pending = true;
+      pendingDate = date;
+      pendingWorker = w;
+      pendingKind = p[29];
+      pendingPosition = position;
+      if (fast == 1) {
+        pendingAccepted = true;
+        acceptedDate = date;
+        uint16_t mm, yy;
+        std::memcpy(&mm, p + 17, 2);
+        std::memcpy(&yy, p + 20, 2);
+        if (mm == monthWord && yy == yearWord && monthKeyPlain && w <= kMaxWorkers) fileUnder(w, position, line, false);
+      }
+      pace();
+      return;
+    }
+    flush();
     rec.Position = int32_t(position);
     if (DecodeForIndex(line, rec, ctx)) {
-      const int w = rec.Worker;
+      const int dw = rec.Worker;
       const std::string& d = rec.IndexMonthDate;
-      if (w >= 1 && w <= kMaxWorkers && d.size() >= 8) {
+      if (dw >= 1 && dw <= kMaxWorkers && d.size() >= 8) {
         const char* m = d.data() + 3;
         if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
             m[2] == monthKey[2]) {
-          int32_t& c = counts[size_t(w)];
-          if (c < kMaxItems) {
-            slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), rec.IsSpecial};
-            ++c;
-          } else {
-            ++slot.Entries[size_t(w)].Dropped;  // counted, so the worker can be told
-          }
+          fileUnder(dw, position, line, rec.IsSpecial);
         }
       }
     }
@@ -265,13 +337,53 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
 
   if (exitRequested && *exitRequested) stop = true;
   const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, pace);
-  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Entries[w].Count = counts[w];
+  flush();
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    slot.Entries[w].Count = counts[w];
+    slot.Entries[w].Dropped += dropped[w];
+  }
   slot.SlotReadPos = done;
 }
 
 const WorkerList& TxIndex::WorkerItems(int worker) const {
   if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
   return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+}
+
+IndexSlot* TxIndex::CurrentSlotPtr() const {
+  if (currentSlot_ < 1 || currentSlot_ > 2) return nullptr;
+  return slots_[size_t(currentSlot_ - 1)].get();
+}
+
+const char* TxIndex::KeptRecords(int worker, const FileStamp& now) const {
+  const IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return nullptr;
+  if (!now.trusted || !slot->Fresh[size_t(worker)] || !now.SameFileState(slot->Stamp)) return nullptr;
+  return slot->Records.get() + size_t(worker) * size_t(kMaxItems) * kRecordChars;
+}
+
+void TxIndex::KeepRecord(int worker, int i, std::string_view record) {
+  IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || i < 0 || i >= kMaxItems || !slot->Records ||
+      record.size() != size_t(kRecordChars))
+    return;
+  std::memcpy(slot->Records.get() + (size_t(worker) * size_t(kMaxItems) + size_t(i)) * kRecordChars, record.data(),
+              kRecordChars);
+}
+
+void TxIndex::MarkRead(int worker, const FileStamp& now) {
+  IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return;
+  if (!now.SameFileState(slot->Stamp)) {
+    // The file changed since the others' records were read.
+    slot->Fresh.fill(false);
+    slot->Stamp = now;
+  }
+  slot->Fresh[size_t(worker)] = now.trusted;
+}
+
+const DecodeCache* TxIndex::CacheFor(const Settings& settings) const {
+  return cacheSettings_ == &settings ? cache_.get() : nullptr;
 }
 
 void TxIndex::Forget(const std::filesystem::path& path) {

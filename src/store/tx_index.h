@@ -35,6 +35,14 @@ struct IndexSlot {
   std::filesystem::path SlotFile;  // empty: free
   int64_t SlotReadPos = 0;
   std::array<WorkerList, kMaxWorkers + 1> Entries{};  // 1..200
+  // The records of the lists as they were read (30 characters each, worker
+  // after worker, kMaxItems places a worker), so that loading a worker's
+  // month needs no read per record. The file stays the truth: the records
+  // of worker w are used only while Fresh[w] holds and the file's stamp is
+  // still Stamp (a trusted one).
+  std::unique_ptr<char[]> Records;
+  FileStamp Stamp;
+  std::array<bool, kMaxWorkers + 1> Fresh{};
 };
 
 // Lets the interface process its pending messages during long work; returns
@@ -54,6 +62,18 @@ class TxIndex {
                        FileAccess& fs, TTransRec& rec, const PumpCallback& pump = {},
                        const bool* exitRequested = nullptr);
   const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
+  // The worker's records of CurrentSlot as kept in memory (item i at
+  // i * kRecordChars), when the file is by `now` as it was when they were
+  // read; null when they must be read from the file.
+  const char* KeptRecords(int worker, const FileStamp& now) const;
+  // Keeps the record of item `i` of the worker's list as just read from the file.
+  void KeepRecord(int worker, int i, std::string_view record);
+  // Every record of the worker's list was read from the file, whose stamp
+  // was `now` before the reads: the kept records are the file's as of `now`.
+  void MarkRead(int worker, const FileStamp& now);
+  // The card and employment tables the last scan built from `settings`;
+  // null when none was built from that object.
+  const DecodeCache* CacheFor(const Settings& settings) const;
   // Forgets what was indexed of `path` (the file changed under the index):
   // the next IndexNewRecords reads it again from the start.
   void Forget(const std::filesystem::path& path);
@@ -69,9 +89,11 @@ class TxIndex {
   // then moves past the last complete line read.
   void ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                 TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
+  IndexSlot* CurrentSlotPtr() const;
 
   std::array<std::unique_ptr<IndexSlot>, 2> slots_;
   std::unique_ptr<DecodeCache> cache_;
+  const Settings* cacheSettings_ = nullptr;
   std::vector<char> buffer_;
   int currentSlot_ = 0;
   int lastAssignedSlot_ = 0;

@@ -286,6 +286,10 @@ bool NormalizeTimeText(std::string& text, std::string_view previous) {
 // ---- dates ----
 
 int CompareDates(std::string_view a, std::string_view b) {
+  // Two plain "dd/mm/yy" texts: their keys at once.
+  bool okA = false, okB = false;
+  const int32_t fa = DateOrderKey(a, okA), fb = DateOrderKey(b, okB);
+  if (okA && okB) return fa > fb ? 1 : (fa < fb ? -1 : 0);
   auto key = [](std::string_view d) {
     return DateOrderKey(FieldNumber(Part(d, 0, 2)), FieldNumber(Part(d, 3, 2)), FieldNumber(Part(d, 6, 2)));
   };
