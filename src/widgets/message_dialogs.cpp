@@ -59,6 +59,20 @@ QHBoxLayout* ButtonRow(QVBoxLayout* body) {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 
+// The frame of the two message windows: caption, a fixed size, the text
+// label on the gradient panel; returns the row the buttons go into.
+QHBoxLayout* MessageFrame(QDialog* d, const char* name, QLabel*& label) {
+  d->setObjectName(name);
+  d->setWindowTitle("DI ded");
+  d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                    Qt::MSWindowsFixedSizeDialogHint);
+  auto* body = PanelLayout(d);
+  label = MessageLabel(d, "Label1");
+  body->addWidget(label, 1);
+  return ButtonRow(body);
+}
+
+
 }  // namespace
 
 QString DialogText(const QString& text) {
@@ -82,14 +96,7 @@ void GradientPanel::paintEvent(QPaintEvent*) {
 }
 
 TFormMessageOk::TFormMessageOk(QWidget* parent) : QDialog(parent) {
-  setObjectName("FormMessageOk");
-  setWindowTitle("DI ded");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  auto* body = PanelLayout(this);
-  Label1 = MessageLabel(this, "Label1");
-  body->addWidget(Label1, 1);
-  auto* row = ButtonRow(body);
+  auto* row = MessageFrame(this, "FormMessageOk", Label1);
   btnOk = Button(this, "btnOk", "  המשך ");
   btnOk->setDefault(true);
   row->addWidget(btnOk);
@@ -103,14 +110,7 @@ TFormMessageOk::TFormMessageOk(QWidget* parent) : QDialog(parent) {
 void TFormMessageOk::SetText(const QString& text) { Label1->setText(DialogText(text)); }
 
 TFormMessageYesNo::TFormMessageYesNo(QWidget* parent) : QDialog(parent) {
-  setObjectName("FormMessageYesNo");
-  setWindowTitle("DI ded");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  auto* body = PanelLayout(this);
-  Label1 = MessageLabel(this, "Label1");
-  body->addWidget(Label1, 1);
-  auto* row = ButtonRow(body);
+  auto* row = MessageFrame(this, "FormMessageYesNo", Label1);
   btnYes = Button(this, "btnYes", "כן");
   btnNo = Button(this, "btnNo", "לא");
   row->addWidget(btnYes);

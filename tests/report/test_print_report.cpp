@@ -17,12 +17,7 @@ namespace {
 using test::PunchFields;
 
 PunchFields P(char kind, std::string date, std::string time) {
-  PunchFields p;
-  p.kind = kind;
-  p.card = "0007";
-  p.date = std::move(date);
-  p.time = std::move(time);
-  return p;
+  return test::PunchOf(kind, "0007", std::move(date), std::move(time));
 }
 
 class PrintReportTest : public ::testing::Test {

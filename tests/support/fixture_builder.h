@@ -41,6 +41,15 @@ struct PunchFields {
   int value24 = 1;                // hexadecimal digit at position 24
 };
 std::string PunchLine(const PunchFields& f);
+// A punch of `card` with the other fields at their defaults.
+inline PunchFields PunchOf(char kind, std::string card, std::string date, std::string time) {
+  PunchFields p;
+  p.kind = kind;
+  p.card = std::move(card);
+  p.date = std::move(date);
+  p.time = std::move(time);
+  return p;
+}
 
 // The day status and remark record (S).
 struct StatusFields {

@@ -36,12 +36,7 @@ using test::PunchFields;
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 PunchFields P(char kind, std::string date, std::string time) {
-  PunchFields p;
-  p.kind = kind;
-  p.card = "0007";
-  p.date = std::move(date);
-  p.time = std::move(time);
-  return p;
+  return test::PunchOf(kind, "0007", std::move(date), std::move(time));
 }
 
 // The real files, except that asking whether a file exists throws while
