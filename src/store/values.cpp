@@ -201,7 +201,23 @@ std::string Trim(std::string_view text) {
 
 // ---- times ----
 
-std::string MinutesToText(int minutes) { return Format2("%.2d:%.2d", minutes / 60, minutes % 60); }
+namespace {
+// Two digits of a value 0..99 at `out`.
+inline void PutTwoDigits(char* out, int v) {
+  out[0] = char('0' + v / 10);
+  out[1] = char('0' + v % 10);
+}
+}  // namespace
+
+std::string MinutesToText(int minutes) {
+  if (minutes >= 0 && minutes < 100 * 60) {
+    char t[5] = {0, 0, ':', 0, 0};
+    PutTwoDigits(t, minutes / 60);
+    PutTwoDigits(t + 3, minutes % 60);
+    return std::string(t, 5);
+  }
+  return Format2("%.2d:%.2d", minutes / 60, minutes % 60);
+}
 
 std::string SignedMinutesToText(int minutes) {
   int64_t magnitude = minutes < 0 ? -int64_t(minutes) : int64_t(minutes);
@@ -376,7 +392,16 @@ std::string AddDays(std::string_view date, int days) {
   return MakeDate(static_cast<int>(unsigned(r.day())), static_cast<int>(unsigned(r.month())), y);
 }
 
-std::string MakeDate(int day, int month, int year2) { return Format3("%.2d/%.2d/%.2d", day, month, year2); }
+std::string MakeDate(int day, int month, int year2) {
+  if (unsigned(day) < 100u && unsigned(month) < 100u && unsigned(year2) < 100u) {
+    char t[8] = {0, 0, '/', 0, 0, '/', 0, 0};
+    PutTwoDigits(t, day);
+    PutTwoDigits(t + 3, month);
+    PutTwoDigits(t + 6, year2);
+    return std::string(t, 8);
+  }
+  return Format3("%.2d/%.2d/%.2d", day, month, year2);
+}
 
 int FullYear(int year2) {
   if (year2 >= 0 && year2 < 80) return 2000 + year2;
