@@ -251,7 +251,15 @@ int64_t PackedTimeValue(PackedTime t) {
   return SafeEncodeTime(t.hour, t.minute);
 }
 
-std::string PackedTimeText(PackedTime t) { return Format2("%.2d:%.2d", t.hour, t.minute); }
+std::string PackedTimeText(PackedTime t) {
+  if (t.hour < 100 && t.minute < 100) {
+    char s[5] = {0, 0, ':', 0, 0};
+    PutTwoDigits(s, int(t.hour));
+    PutTwoDigits(s + 3, int(t.minute));
+    return std::string(s, 5);
+  }
+  return Format2("%.2d:%.2d", t.hour, t.minute);
+}
 
 std::string StripCellMarks(std::string_view text) {
   std::string out;
@@ -301,11 +309,7 @@ bool NormalizeTimeText(std::string& text, std::string_view previous) {
 
 // ---- dates ----
 
-int CompareDates(std::string_view a, std::string_view b) {
-  // Two plain "dd/mm/yy" texts: their keys at once.
-  bool okA = false, okB = false;
-  const int32_t fa = DateOrderKey(a, okA), fb = DateOrderKey(b, okB);
-  if (okA && okB) return fa > fb ? 1 : (fa < fb ? -1 : 0);
+int CompareDatesOfAnyForm(std::string_view a, std::string_view b) {
   auto key = [](std::string_view d) {
     return DateOrderKey(FieldNumber(Part(d, 0, 2)), FieldNumber(Part(d, 3, 2)), FieldNumber(Part(d, 6, 2)));
   };

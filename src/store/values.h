@@ -69,7 +69,14 @@ inline int32_t DateOrderKey(std::string_view date, bool& ok) {
   return DateOrderKey(two(0), two(3), two(6));
 }
 // By the order key; a field that is not a number counts as 0.
-int CompareDates(std::string_view a, std::string_view b); // 1 later, -1 earlier, 0 equal
+int CompareDatesOfAnyForm(std::string_view a, std::string_view b);
+inline int CompareDates(std::string_view a, std::string_view b) {  // 1 later, -1 earlier, 0 equal
+  // Two plain "dd/mm/yy" texts (the common case): their keys at once.
+  bool okA = false, okB = false;
+  const int32_t fa = DateOrderKey(a, okA), fb = DateOrderKey(b, okB);
+  if (okA && okB) return fa > fb ? 1 : (fa < fb ? -1 : 0);
+  return CompareDatesOfAnyForm(a, b);
+}
 bool SameMonth(std::string_view a, std::string_view b);
 struct MonthYear {
   int month = 0;
