@@ -263,8 +263,13 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   }
 
   // Every line read lets the caller's window breathe and may end the scan.
+  int64_t untilPump = 100 - counter % 100;  // lines until the window's next turn
   auto pace = [&]() __attribute__((always_inline)) {
-    if (++counter % 100 == 0 && pump) pump();
+    ++counter;
+    if (--untilPump == 0) {
+      untilPump = 100;
+      if (pump) pump();
+    }
     if (exitRequested && *exitRequested) stop = true;
   };
   // A record of this file's month is filed in its worker's list.
