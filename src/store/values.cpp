@@ -230,13 +230,9 @@ std::string SignedMinutesToText(int minutes) {
 
 std::string MinutesToLongText(int minutes) { return Format2("%.3d:%.2d", minutes / 60, minutes % 60); }
 
-int HourOfText(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 0, 2))); }
+int HourOfTextAnyForm(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 0, 2))); }
 
-int MinuteOfText(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 3, 2))); }
-
-int MinutesBetween(std::string_view from, std::string_view to) {
-  return (HourOfText(to) - HourOfText(from)) * 60 + MinuteOfText(to) - MinuteOfText(from);
-}
+int MinuteOfTextAnyForm(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 3, 2))); }
 
 std::string ReportTimeText(int code) { return Format1("88:%.2d", code); }
 

@@ -34,9 +34,23 @@ std::string Trim(std::string_view text);                 // blanks and control c
 std::string MinutesToText(int minutes);                  // "%.2d:%.2d"
 std::string SignedMinutesToText(int minutes);            // hh:mm then "-" / "+" / nothing
 std::string MinutesToLongText(int minutes);              // "%.3d:%.2d"
-int HourOfText(std::string_view time);
-int MinuteOfText(std::string_view time);
-int MinutesBetween(std::string_view from, std::string_view to);
+int HourOfTextAnyForm(std::string_view time);
+int MinuteOfTextAnyForm(std::string_view time);
+// The hour and minute of "hh:mm"; of any other text, the digits of its
+// first two characters and of the two after the third.
+inline int HourOfText(std::string_view time) {
+  if (time.size() >= 2 && unsigned(time[0] - '0') <= 9u && unsigned(time[1] - '0') <= 9u)
+    return (time[0] - '0') * 10 + (time[1] - '0');
+  return HourOfTextAnyForm(time);
+}
+inline int MinuteOfText(std::string_view time) {
+  if (time.size() >= 5 && unsigned(time[3] - '0') <= 9u && unsigned(time[4] - '0') <= 9u)
+    return (time[3] - '0') * 10 + (time[4] - '0');
+  return MinuteOfTextAnyForm(time);
+}
+inline int MinutesBetween(std::string_view from, std::string_view to) {
+  return (HourOfText(to) - HourOfText(from)) * 60 + MinuteOfText(to) - MinuteOfText(from);
+}
 std::string ReportTimeText(int code);                    // "88:%.2d"
 // Time of day in milliseconds since midnight. Invalid combinations give 0,
 // except 24:00, which gives 23:59:59.999.
