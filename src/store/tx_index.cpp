@@ -131,8 +131,8 @@ namespace {
 // 32 bytes in a row (each ending in LF, where the common case is tested),
 // and returns how many of them it took (fewer only when `stop` turned true).
 template <class OnLine, class OnRun, class OnSkipped>
-int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop,
-                         OnLine onLine, OnRun onRun, OnSkipped onSkipped) {
+int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop, OnLine onLine,
+                         OnRun onRun, OnSkipped onSkipped) {
   char* buf = buffer.data();
   const size_t cap = buffer.size();
   int64_t base = start;  // file offset of buf[0]
