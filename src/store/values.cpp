@@ -236,17 +236,6 @@ int MinuteOfTextAnyForm(std::string_view time) { return static_cast<int>(TextToI
 
 std::string ReportTimeText(int code) { return Format1("88:%.2d", code); }
 
-int64_t SafeEncodeTime(int hour, int minute) {
-  if (hour == 24 && minute == 0) return 86399999;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
-  return (int64_t(hour) * 60 + minute) * 60000;
-}
-
-int64_t PackedTimeValue(PackedTime t) {
-  if (t.hour >= 24) return 0;
-  return SafeEncodeTime(t.hour, t.minute);
-}
-
 std::string PackedTimeText(PackedTime t) {
   if (t.hour < 100 && t.minute < 100) {
     char s[5] = {0, 0, ':', 0, 0};

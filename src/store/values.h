@@ -54,13 +54,20 @@ inline int MinutesBetween(std::string_view from, std::string_view to) {
 std::string ReportTimeText(int code);                    // "88:%.2d"
 // Time of day in milliseconds since midnight. Invalid combinations give 0,
 // except 24:00, which gives 23:59:59.999.
-int64_t SafeEncodeTime(int hour, int minute);
+inline int64_t SafeEncodeTime(int hour, int minute) {
+  if (hour == 24 && minute == 0) return 86399999;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
+  return (int64_t(hour) * 60 + minute) * 60000;
+}
 struct PackedTime {
   uint8_t hour = 0;
   uint8_t minute = 0;
   bool operator==(const PackedTime&) const = default;
 };
-int64_t PackedTimeValue(PackedTime t);                   // milliseconds; hour >= 24 gives 0
+inline int64_t PackedTimeValue(PackedTime t) {  // milliseconds; hour >= 24 gives 0
+  if (t.hour >= 24) return 0;
+  return SafeEncodeTime(t.hour, t.minute);
+}
 std::string PackedTimeText(PackedTime t);                // "%.2d:%.2d"
 std::string StripCellMarks(std::string_view text);       // drops "*", "^", "!"; ":_" gives ""
 // Validation of a typed time; may rewrite `text`. On failure `text` becomes
@@ -75,7 +82,7 @@ constexpr int32_t DateOrderKey(int day, int month, int year2) {
 }
 // The order key of a "dd/mm/yy" text. `ok` is false (and the key 0) when the
 // text is not eight characters of that form with digits.
-inline int32_t DateOrderKey(std::string_view date, bool& ok) {
+[[gnu::always_inline]] inline int32_t DateOrderKey(std::string_view date, bool& ok) {
   auto digit = [&](size_t i) { return i < date.size() && date[i] >= '0' && date[i] <= '9'; };
   ok = date.size() == 8 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
   if (!ok) return 0;
