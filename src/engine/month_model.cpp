@@ -2,7 +2,24 @@
 
 namespace dz {
 
-void ResetSlot(TPunchSlot& slot) { slot = TPunchSlot{}; }
+// Field by field, keeping the texts' storage (a load clears thousands of
+// slots); the same as assigning TPunchSlot{}.
+void ResetSlot(TPunchSlot& slot) {
+  slot.kind = 'N';
+  slot.date.clear();
+  slot.time.clear();
+  slot.position = -1;
+  slot.manual = 0;
+  slot.sourceFlags = 0;
+  slot.frameFlags = 0;
+  slot.clock.clear();
+  slot.night = 0;
+  slot.digit = '0';
+  slot.prevDay = 0;
+  slot.value10 = 0;
+  slot.value24 = 0;
+  slot.values = {};
+}
 
 // Every day the model can hold is cleared, not only the 32 a period can
 // reach, so nothing of an earlier, longer load can survive beyond the period.
@@ -43,7 +60,7 @@ void ResetCarry(TMonthRec& m) {
   for (int d = 1; d <= kMaxDays; ++d)
     for (int j = 1; j <= 3; ++j) {
       TPunchSlot& c = m.carry.at(d).at(j);
-      c = TPunchSlot{};
+      ResetSlot(c);
       c.clock = "01";
       c.night = 1;
     }

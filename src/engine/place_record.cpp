@@ -1,6 +1,7 @@
 #include "engine/place_record.h"
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include "store/time_rules.h"
@@ -11,7 +12,10 @@ namespace {
 
 // "dd/mm/yy" -> calendar day; false when the text is not a date.
 bool ToSysDays(std::string_view date, std::chrono::sys_days& out) {
-  if (!IsValidDate(date)) return false;  // eight characters, digits in place
+  // Eight characters "dd/mm/yy", digits in place, and a calendar date.
+  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7})
+    if (date[i] < '0' || date[i] > '9') return false;
   auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
   std::chrono::year_month_day ymd{std::chrono::year{FullYear(two(6))}, std::chrono::month{unsigned(two(3))},
                                   std::chrono::day{unsigned(two(0))}};
@@ -210,16 +214,16 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
     if (kind == 'B') {
       uint8_t byte24 = CheckedByte(rec.Value24);
       int day = d;
-      TTransRec moved;
+      std::optional<TTransRec> moved;  // made only for an entry moved to the day before
       const TTransRec* src = &rec;
       if (EntryBelongsToDayBefore(rec, ctx)) {
         // The entry counts from midnight at the end of the day before.
         if (d == 1) return;
         day = d - 1;
-        moved = rec;
-        moved.Time = "24:00";
-        moved.Date = AddDays(rec.Date, -1);
-        src = &moved;
+        moved.emplace(rec);
+        moved->Time = "24:00";
+        moved->Date = AddDays(rec.Date, -1);
+        src = &*moved;
       }
       Tsug_yom& target = m.days.at(day);
       int s = FirstEmpty(target, {1, 3, 5});

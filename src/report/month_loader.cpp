@@ -267,7 +267,7 @@ PreparedMonth PrepareWorkerMonth(Session& s, const ShowOptions& options) {
   m.periodStart = start;
   m.periodEnd = s.period.end;
 
-  ResetDays(m);
+  // The punches are cleared by the load itself.
   ResetDayTables(m);
   ResetCarry(m);
   m.wage = TWageResult{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -114,13 +115,34 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
 [[gnu::always_inline]] inline int ClassifyPunchForIndex(const char* p, const DecodeCache& cache, int& worker,
                                                         uint64_t& date) {
   const char kind = p[29];
-  if ((kind != 'B' && kind != 'E') || p[16] != '-' || p[19] != '-') return -1;
-  auto digit = [p](int i) { return static_cast<unsigned>(p[i] - '0') <= 9u; };
-  if (!(digit(5) && digit(6) && digit(7) && digit(8) && digit(14) && digit(15) && digit(17) && digit(18) &&
-        digit(20) && digit(21)))
-    return -1;
-  char d[8] = {p[14], p[15], '/', p[17], p[18], '/', p[20], p[21]};
-  std::memcpy(&date, d, 8);
+  if (kind != 'B' && kind != 'E') return -1;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The date "dd-mm-yy" and the card as words: a byte is a digit when its
+    // high nibble is 3 and adding 6 leaves it so (no carry can leave a byte
+    // whose high nibble is 3, so the bytes are tested independently).
+    uint64_t x;
+    uint32_t c;
+    std::memcpy(&x, p + 14, 8);
+    std::memcpy(&c, p + 5, 4);
+    constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFull;  // dd mm yy
+    constexpr uint64_t kDashBytes = 0x0000FF0000FF0000ull;
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull & kDigitBytes;
+    constexpr uint64_t kThrees = 0x3030303030303030ull & kDigitBytes;
+    constexpr uint64_t kSixes = 0x0606060606060606ull & kDigitBytes;
+    const bool dateOk = (x & kDashBytes) == (0x2D2D2D2D2D2D2D2Dull & kDashBytes) && (x & kHigh) == kThrees &&
+                        ((x + kSixes) & kHigh) == kThrees;
+    const bool cardOk = (c & 0xF0F0F0F0u) == 0x30303030u && ((c + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+    if (!(dateOk && cardOk)) return -1;
+    date = x | 0x0000020000020000ull;  // '-' (0x2D) becomes '/' (0x2F)
+  } else {
+    if (p[16] != '-' || p[19] != '-') return -1;
+    auto digit = [p](int i) { return static_cast<unsigned>(p[i] - '0') <= 9u; };
+    if (!(digit(5) && digit(6) && digit(7) && digit(8) && digit(14) && digit(15) && digit(17) && digit(18) &&
+          digit(20) && digit(21)))
+      return -1;
+    char d[8] = {p[14], p[15], '/', p[17], p[18], '/', p[20], p[21]};
+    std::memcpy(&date, d, 8);
+  }
   const int card = (p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0');
   const int w = cache.workerOfCard[size_t(card)];
   worker = w;

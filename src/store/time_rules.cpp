@@ -10,6 +10,11 @@ namespace dz {
 namespace {
 
 std::string HourText(int hour, int minute) {
+  if (hour >= 0 && hour < 100 && minute >= 0 && minute < 100) {
+    const char t[5] = {char('0' + hour / 10), char('0' + hour % 10), ':', char('0' + minute / 10),
+                       char('0' + minute % 10)};
+    return std::string(t, 5);
+  }
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.2d:%.2d", hour, minute);
   return buf;
@@ -22,14 +27,17 @@ struct Window {
   PackedTime from, to, target;
 };
 
-Window ReadWindow(const Agreement& a, size_t off) {
-  return Window{a.M.Time(off), a.M.Time(off + 2), a.M.Time(off + 4)};
-}
-
-// A window applies when from <= t <= to (a bound with hour 24 or more reads
-// as midnight) and the weekday is in its mask.
-bool Applies(const Window& w, int64_t t, int weekday, uint8_t mask) {
-  return PackedTimeValue(w.from) <= t && t <= PackedTimeValue(w.to) && WeekdayAllowed(weekday, mask);
+// Whether the window at `off` applies at `t` (from <= t <= to, a bound with
+// hour 24 or more reading as midnight, and the weekday in its mask), read
+// only as far as needed; the whole window into `w` when it applies.
+bool ReadIfApplies(const Agreement& a, size_t off, int64_t t, int weekday, uint8_t mask, Window& w) {
+  if (!WeekdayAllowed(weekday, mask)) return false;
+  const PackedTime from = a.M.Time(off);
+  if (!(PackedTimeValue(from) <= t)) return false;
+  const PackedTime to = a.M.Time(off + 2);
+  if (!(t <= PackedTimeValue(to))) return false;
+  w = Window{from, to, a.M.Time(off + 4)};
+  return true;
 }
 
 // A window with a mode: replace by target (0), or round (1, 2) with the
@@ -84,8 +92,8 @@ AdjustedEntry Adjust(const Agreement& a, std::string_view time, int weekday, boo
   const int64_t t = SafeEncodeTime(hour, minute);
 
   for (size_t i = 0; i < NM; ++i) {
-    Window w = ReadWindow(a, modeWindows[i].window);
-    if (!Applies(w, t, weekday, a.M.U8(modeWindows[i].mask))) continue;
+    Window w;
+    if (!ReadIfApplies(a, modeWindows[i].window, t, weekday, a.M.U8(modeWindows[i].mask), w)) continue;
     bool replaced = false;
     if (auto r = ApplyModeWindow(a, w, modeWindows[i].mode, minute, hour, replaced)) {
       out.time = *r;
@@ -94,8 +102,8 @@ AdjustedEntry Adjust(const Agreement& a, std::string_view time, int weekday, boo
     }
   }
   for (size_t i = 0; i < NF; ++i) {
-    Window w = ReadWindow(a, fixedWindows[i].window);
-    if (Applies(w, t, weekday, a.M.U8(fixedWindows[i].mask))) {
+    Window w;
+    if (ReadIfApplies(a, fixedWindows[i].window, t, weekday, a.M.U8(fixedWindows[i].mask), w)) {
       out.time = PackedTimeText(w.target);
       return out;
     }

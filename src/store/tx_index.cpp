@@ -127,9 +127,12 @@ namespace {
 // line longer than the buffer, which never holds one. A last line without
 // CR LF is left for the next scan. Stops when `stop` turns true; returns the
 // position after the last complete line.
-template <class OnLine, class OnSkipped>
-int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop,
-                         OnLine onLine, OnSkipped onSkipped) {
+// onRun(records, count, position) receives a run of `count` whole records of
+// 32 bytes in a row (each ending in LF, where the common case is tested),
+// and returns how many of them it took (fewer only when `stop` turned true).
+template <class OnLine, class OnRun, class OnSkipped>
+int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop, OnLine onLine,
+                         OnRun onRun, OnSkipped onSkipped) {
   char* buf = buffer.data();
   const size_t cap = buffer.size();
   int64_t base = start;  // file offset of buf[0]
@@ -160,10 +163,17 @@ int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t 
     if (avail == 0) break;
     if (base + int64_t(p) > INT32_MAX - 2 * int64_t(cap)) break;  // positions are 32-bit
     const char* r = buf + p;
-    // The common case: 30 characters and CR LF.
+    // The common case: 30 characters and CR LF, as many in a row as the
+    // buffer holds (and the 32-bit positions allow).
     if (!inLongLine && avail >= size_t(kRecordBytes) && r[kRecordBytes - 1] == '\n') {
-      onLine(std::string_view(r, kRecordChars), base + int64_t(p));
-      p += kRecordBytes;
+      const int64_t limit = INT32_MAX - 2 * int64_t(cap);  // last start a position may have
+      size_t maxRun = avail / size_t(kRecordBytes);
+      const int64_t startsLeft = (limit - (base + int64_t(p))) / kRecordBytes + 1;
+      if (int64_t(maxRun) > startsLeft) maxRun = size_t(startsLeft);
+      size_t n = 1;
+      while (n < maxRun && r[n * size_t(kRecordBytes) + size_t(kRecordBytes) - 1] == '\n') ++n;
+      const size_t taken = onRun(r, n, base + int64_t(p));
+      p += taken * size_t(kRecordBytes);
       done = base + int64_t(p);
       continue;
     }
@@ -253,8 +263,13 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   }
 
   // Every line read lets the caller's window breathe and may end the scan.
-  auto pace = [&]() {
-    if (++counter % 100 == 0 && pump) pump();
+  int64_t untilPump = 100 - counter % 100;  // lines until the window's next turn
+  auto pace = [&]() __attribute__((always_inline)) {
+    ++counter;
+    if (--untilPump == 0) {
+      untilPump = 100;
+      if (pump) pump();
+    }
     if (exitRequested && *exitRequested) stop = true;
   };
   // A record of this file's month is filed in its worker's list.
@@ -297,7 +312,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   std::memcpy(&monthWord, monthKey, 2);
   std::memcpy(&yearWord, monthKey + 3, 2);
   const bool monthKeyPlain = monthKey[2] == '/';
-  auto index = [&](std::string_view line, int64_t position) {
+  auto index = [&](std::string_view line, int64_t position) __attribute__((always_inline)) {
     const char* p = line.data();
     int w = 0;
     uint64_t date = 0;
@@ -335,8 +350,19 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     pace();
   };
 
+  // A run of whole records, each as `index` takes it, in one loop.
+  auto indexRun = [&](const char* r, size_t n, int64_t position) {
+    size_t i = 0;
+    while (i < n) {
+      index(std::string_view(r + i * size_t(kRecordBytes), kRecordChars), position + int64_t(i) * kRecordBytes);
+      ++i;
+      if (stop) break;
+    }
+    return i;
+  };
+
   if (exitRequested && *exitRequested) stop = true;
-  const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, pace);
+  const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, indexRun, pace);
   flush();
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
     slot.Entries[w].Count = counts[w];

@@ -201,7 +201,23 @@ std::string Trim(std::string_view text) {
 
 // ---- times ----
 
-std::string MinutesToText(int minutes) { return Format2("%.2d:%.2d", minutes / 60, minutes % 60); }
+namespace {
+// Two digits of a value 0..99 at `out`.
+inline void PutTwoDigits(char* out, int v) {
+  out[0] = char('0' + v / 10);
+  out[1] = char('0' + v % 10);
+}
+}  // namespace
+
+std::string MinutesToText(int minutes) {
+  if (minutes >= 0 && minutes < 100 * 60) {
+    char t[5] = {0, 0, ':', 0, 0};
+    PutTwoDigits(t, minutes / 60);
+    PutTwoDigits(t + 3, minutes % 60);
+    return std::string(t, 5);
+  }
+  return Format2("%.2d:%.2d", minutes / 60, minutes % 60);
+}
 
 std::string SignedMinutesToText(int minutes) {
   int64_t magnitude = minutes < 0 ? -int64_t(minutes) : int64_t(minutes);
@@ -214,28 +230,21 @@ std::string SignedMinutesToText(int minutes) {
 
 std::string MinutesToLongText(int minutes) { return Format2("%.3d:%.2d", minutes / 60, minutes % 60); }
 
-int HourOfText(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 0, 2))); }
+int HourOfTextAnyForm(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 0, 2))); }
 
-int MinuteOfText(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 3, 2))); }
-
-int MinutesBetween(std::string_view from, std::string_view to) {
-  return (HourOfText(to) - HourOfText(from)) * 60 + MinuteOfText(to) - MinuteOfText(from);
-}
+int MinuteOfTextAnyForm(std::string_view time) { return static_cast<int>(TextToInt(Part(time, 3, 2))); }
 
 std::string ReportTimeText(int code) { return Format1("88:%.2d", code); }
 
-int64_t SafeEncodeTime(int hour, int minute) {
-  if (hour == 24 && minute == 0) return 86399999;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
-  return (int64_t(hour) * 60 + minute) * 60000;
+std::string PackedTimeText(PackedTime t) {
+  if (t.hour < 100 && t.minute < 100) {
+    char s[5] = {0, 0, ':', 0, 0};
+    PutTwoDigits(s, int(t.hour));
+    PutTwoDigits(s + 3, int(t.minute));
+    return std::string(s, 5);
+  }
+  return Format2("%.2d:%.2d", t.hour, t.minute);
 }
-
-int64_t PackedTimeValue(PackedTime t) {
-  if (t.hour >= 24) return 0;
-  return SafeEncodeTime(t.hour, t.minute);
-}
-
-std::string PackedTimeText(PackedTime t) { return Format2("%.2d:%.2d", t.hour, t.minute); }
 
 std::string StripCellMarks(std::string_view text) {
   std::string out;
@@ -285,11 +294,7 @@ bool NormalizeTimeText(std::string& text, std::string_view previous) {
 
 // ---- dates ----
 
-int CompareDates(std::string_view a, std::string_view b) {
-  // Two plain "dd/mm/yy" texts: their keys at once.
-  bool okA = false, okB = false;
-  const int32_t fa = DateOrderKey(a, okA), fb = DateOrderKey(b, okB);
-  if (okA && okB) return fa > fb ? 1 : (fa < fb ? -1 : 0);
+int CompareDatesOfAnyForm(std::string_view a, std::string_view b) {
   auto key = [](std::string_view d) {
     return DateOrderKey(FieldNumber(Part(d, 0, 2)), FieldNumber(Part(d, 3, 2)), FieldNumber(Part(d, 6, 2)));
   };
@@ -376,7 +381,16 @@ std::string AddDays(std::string_view date, int days) {
   return MakeDate(static_cast<int>(unsigned(r.day())), static_cast<int>(unsigned(r.month())), y);
 }
 
-std::string MakeDate(int day, int month, int year2) { return Format3("%.2d/%.2d/%.2d", day, month, year2); }
+std::string MakeDate(int day, int month, int year2) {
+  if (unsigned(day) < 100u && unsigned(month) < 100u && unsigned(year2) < 100u) {
+    char t[8] = {0, 0, '/', 0, 0, '/', 0, 0};
+    PutTwoDigits(t, day);
+    PutTwoDigits(t + 3, month);
+    PutTwoDigits(t + 6, year2);
+    return std::string(t, 8);
+  }
+  return Format3("%.2d/%.2d/%.2d", day, month, year2);
+}
 
 int FullYear(int year2) {
   if (year2 >= 0 && year2 < 80) return 2000 + year2;

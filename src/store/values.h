@@ -34,19 +34,40 @@ std::string Trim(std::string_view text);                 // blanks and control c
 std::string MinutesToText(int minutes);                  // "%.2d:%.2d"
 std::string SignedMinutesToText(int minutes);            // hh:mm then "-" / "+" / nothing
 std::string MinutesToLongText(int minutes);              // "%.3d:%.2d"
-int HourOfText(std::string_view time);
-int MinuteOfText(std::string_view time);
-int MinutesBetween(std::string_view from, std::string_view to);
+int HourOfTextAnyForm(std::string_view time);
+int MinuteOfTextAnyForm(std::string_view time);
+// The hour and minute of "hh:mm"; of any other text, the digits of its
+// first two characters and of the two after the third.
+inline int HourOfText(std::string_view time) {
+  if (time.size() >= 2 && unsigned(time[0] - '0') <= 9u && unsigned(time[1] - '0') <= 9u)
+    return (time[0] - '0') * 10 + (time[1] - '0');
+  return HourOfTextAnyForm(time);
+}
+inline int MinuteOfText(std::string_view time) {
+  if (time.size() >= 5 && unsigned(time[3] - '0') <= 9u && unsigned(time[4] - '0') <= 9u)
+    return (time[3] - '0') * 10 + (time[4] - '0');
+  return MinuteOfTextAnyForm(time);
+}
+inline int MinutesBetween(std::string_view from, std::string_view to) {
+  return (HourOfText(to) - HourOfText(from)) * 60 + MinuteOfText(to) - MinuteOfText(from);
+}
 std::string ReportTimeText(int code);                    // "88:%.2d"
 // Time of day in milliseconds since midnight. Invalid combinations give 0,
 // except 24:00, which gives 23:59:59.999.
-int64_t SafeEncodeTime(int hour, int minute);
+inline int64_t SafeEncodeTime(int hour, int minute) {
+  if (hour == 24 && minute == 0) return 86399999;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return 0;
+  return (int64_t(hour) * 60 + minute) * 60000;
+}
 struct PackedTime {
   uint8_t hour = 0;
   uint8_t minute = 0;
   bool operator==(const PackedTime&) const = default;
 };
-int64_t PackedTimeValue(PackedTime t);                   // milliseconds; hour >= 24 gives 0
+inline int64_t PackedTimeValue(PackedTime t) {  // milliseconds; hour >= 24 gives 0
+  if (t.hour >= 24) return 0;
+  return SafeEncodeTime(t.hour, t.minute);
+}
 std::string PackedTimeText(PackedTime t);                // "%.2d:%.2d"
 std::string StripCellMarks(std::string_view text);       // drops "*", "^", "!"; ":_" gives ""
 // Validation of a typed time; may rewrite `text`. On failure `text` becomes
@@ -61,7 +82,7 @@ constexpr int32_t DateOrderKey(int day, int month, int year2) {
 }
 // The order key of a "dd/mm/yy" text. `ok` is false (and the key 0) when the
 // text is not eight characters of that form with digits.
-inline int32_t DateOrderKey(std::string_view date, bool& ok) {
+[[gnu::always_inline]] inline int32_t DateOrderKey(std::string_view date, bool& ok) {
   auto digit = [&](size_t i) { return i < date.size() && date[i] >= '0' && date[i] <= '9'; };
   ok = date.size() == 8 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
   if (!ok) return 0;
@@ -69,7 +90,14 @@ inline int32_t DateOrderKey(std::string_view date, bool& ok) {
   return DateOrderKey(two(0), two(3), two(6));
 }
 // By the order key; a field that is not a number counts as 0.
-int CompareDates(std::string_view a, std::string_view b); // 1 later, -1 earlier, 0 equal
+int CompareDatesOfAnyForm(std::string_view a, std::string_view b);
+inline int CompareDates(std::string_view a, std::string_view b) {  // 1 later, -1 earlier, 0 equal
+  // Two plain "dd/mm/yy" texts (the common case): their keys at once.
+  bool okA = false, okB = false;
+  const int32_t fa = DateOrderKey(a, okA), fb = DateOrderKey(b, okB);
+  if (okA && okB) return fa > fb ? 1 : (fa < fb ? -1 : 0);
+  return CompareDatesOfAnyForm(a, b);
+}
 bool SameMonth(std::string_view a, std::string_view b);
 struct MonthYear {
   int month = 0;
