@@ -237,6 +237,12 @@ std::string MinutesToText(int minutes) {
     PutTwoDigits(t + 3, minutes % 60);
     return std::string(t, 5);
   }
+  if (minutes >= 0) {  // a hundred hours or more: the hours in full
+    std::string out = std::to_string(minutes / 60);
+    char t[3] = {':', 0, 0};
+    PutTwoDigits(t + 1, minutes % 60);
+    return out.append(t, 3);
+  }
   return Format2("%.2d:%.2d", minutes / 60, minutes % 60);
 }
 
