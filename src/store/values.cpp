@@ -237,13 +237,19 @@ std::string MinutesToText(int minutes) {
     PutTwoDigits(t + 3, minutes % 60);
     return std::string(t, 5);
   }
-  if (minutes >= 0) {  // a hundred hours or more: the hours in full
-    std::string out = std::to_string(minutes / 60);
-    char t[3] = {':', 0, 0};
-    PutTwoDigits(t + 1, minutes % 60);
-    return out.append(t, 3);
-  }
-  return Format2("%.2d:%.2d", minutes / 60, minutes % 60);
+  // A hundred hours or more, or below zero: each part at least two digits,
+  // a negative one after its minus sign.
+  auto put = [](std::string& out, int v) {
+    const long long magnitude = v < 0 ? -static_cast<long long>(v) : v;
+    if (v < 0) out += '-';
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+  };
+  std::string out;
+  put(out, minutes / 60);
+  out += ':';
+  put(out, minutes % 60);
+  return out;
 }
 
 std::string SignedMinutesToText(int minutes) {
