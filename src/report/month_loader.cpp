@@ -106,8 +106,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   DecodeContext dctx;
   dctx.settings = &s.settings;
   dctx.currentWorker = worker;
-  dctx.periodStart = std::string(start);
-  dctx.periodEnd = std::string(loadEnd);
+  dctx.SetPeriod(start, loadEnd);
   PlaceContext pctx = MakePlaceContext(s.settings, worker, start, loadEnd);
   // The index's own reading of a record: the check that a remembered
   // position still holds a record the index gave this worker.

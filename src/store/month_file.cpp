@@ -400,7 +400,13 @@ void DecodeKindFields(const char* p, TTransRec& rec) {
 // worker's employment is not his.
 bool WithinPeriodAndEmployment(const TTransRec& rec, const DecodeContext& ctx, bool skipPeriodCheck) {
   if (!skipPeriodCheck) {
-    if (CompareDates(rec.Date, ctx.periodStart) < 0 || CompareDates(rec.Date, ctx.periodEnd) > 0) return false;
+    bool ok = false;
+    const int32_t key = ctx.periodKeys ? DateOrderKey(rec.Date, ok) : 0;
+    if (ok) {
+      if (key < ctx.periodStartKey || key > ctx.periodEndKey) return false;
+    } else if (CompareDates(rec.Date, ctx.periodStart) < 0 || CompareDates(rec.Date, ctx.periodEnd) > 0) {
+      return false;
+    }
   }
   return !(rec.Worker > 0 && !Employed(rec.Date, rec.Worker, ctx));
 }

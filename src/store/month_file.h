@@ -77,6 +77,19 @@ struct DecodeContext {
   int currentWorker = 1;
   std::string periodStart;  // "dd/mm/yy"
   std::string periodEnd;
+  // The order keys of periodStart and periodEnd, worked out once by SetPeriod
+  // (periodKeys false: the texts are compared record by record).
+  bool periodKeys = false;
+  int32_t periodStartKey = 0;
+  int32_t periodEndKey = 0;
+  void SetPeriod(std::string_view start, std::string_view end) {
+    periodStart = std::string(start);
+    periodEnd = std::string(end);
+    bool okStart = false, okEnd = false;
+    periodStartKey = DateOrderKey(periodStart, okStart);
+    periodEndKey = DateOrderKey(periodEnd, okEnd);
+    periodKeys = okStart && okEnd;
+  }
 };
 
 std::filesystem::path MonthFileName(const Settings& settings, std::string_view date);

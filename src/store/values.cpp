@@ -58,8 +58,9 @@ std::string Format3(const char* pattern, int a, int b, int c) {
 // "dd/mm/yy" with digits only; the fields go to d, m, y.
 bool SplitDate(std::string_view date, int& d, int& m, int& y) {
   if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
-  for (size_t i : {0, 1, 3, 4, 6, 7})
-    if (!IsDigit(date[i])) return false;
+  if (!(IsDigit(date[0]) && IsDigit(date[1]) && IsDigit(date[3]) && IsDigit(date[4]) && IsDigit(date[6]) &&
+        IsDigit(date[7])))
+    return false;
   d = (date[0] - '0') * 10 + (date[1] - '0');
   m = (date[3] - '0') * 10 + (date[4] - '0');
   y = (date[6] - '0') * 10 + (date[7] - '0');
@@ -72,6 +73,26 @@ bool CalendarDate(std::string_view date, std::chrono::year_month_day& out) {
   out = std::chrono::year_month_day{std::chrono::year{FullYear(y)}, std::chrono::month{unsigned(m)},
                                     std::chrono::day{unsigned(d)}};
   return out.ok();
+}
+
+// The days from 1970-01-01 to a "dd/mm/yy" date, in whole integers; false
+// when the text is not a calendar date (as CalendarDate).
+bool DayNumberOf(std::string_view date, int& days) {
+  int d = 0, m = 0, y2 = 0;
+  if (!SplitDate(date, d, m, y2)) return false;
+  const int y = y2 < 80 ? 2000 + y2 : 1900 + y2;
+  if (m < 1 || m > 12 || d < 1) return false;
+  static constexpr int kMonthDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  if (d > (m == 2 && leap ? 29 : kMonthDays[m])) return false;
+  // Years counted from March, so that the leap day ends a year.
+  const int ym = y - (m <= 2 ? 1 : 0);
+  const int era = ym / 400;
+  const int yoe = ym - era * 400;
+  const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  days = era * 146097 + doe - 719468;
+  return true;
 }
 
 int HexNibble(char c) {
@@ -216,7 +237,19 @@ std::string MinutesToText(int minutes) {
     PutTwoDigits(t + 3, minutes % 60);
     return std::string(t, 5);
   }
-  return Format2("%.2d:%.2d", minutes / 60, minutes % 60);
+  // A hundred hours or more, or below zero: each part at least two digits,
+  // a negative one after its minus sign.
+  auto put = [](std::string& out, int v) {
+    const long long magnitude = v < 0 ? -static_cast<long long>(v) : v;
+    if (v < 0) out += '-';
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+  };
+  std::string out;
+  put(out, minutes / 60);
+  out += ':';
+  put(out, minutes % 60);
+  return out;
 }
 
 std::string SignedMinutesToText(int minutes) {
@@ -309,9 +342,10 @@ MonthYear MonthYearOf(std::string_view date) {
 }
 
 int WeekdayOf(std::string_view date) {
-  std::chrono::year_month_day ymd;
-  if (!CalendarDate(date, ymd)) return 1;
-  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding()) + 1;
+  int days = 0;
+  if (!DayNumberOf(date, days)) return 1;
+  // 1970-01-01 was a Thursday (Sunday 1); the dates here all come after it.
+  return (days + 4) % 7 + 1;
 }
 
 int DaysInMonth(int month, int year2) {
