@@ -652,10 +652,13 @@ std::string Settings::WorkerNameByCard(std::string_view cardText) const {
 
 std::filesystem::path StoredPathToLocal(std::string_view utf8Path) {
   std::string p(utf8Path);
-#ifndef _WIN32
+#ifdef _WIN32
+  // From UTF-8, not from the local code page: a Hebrew folder name stays one.
+  return std::filesystem::path(std::u8string(p.begin(), p.end()));
+#else
   std::replace(p.begin(), p.end(), '\\', '/');
-#endif
   return std::filesystem::path(p);
+#endif
 }
 
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name) {
@@ -664,7 +667,10 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    if (EqualsNoCase(it->path().filename().string(), name)) return it->path();
+    // Compared as UTF-8: a Windows name need not fit the local code page.
+    const std::u8string entry = it->path().filename().u8string();
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size()), name))
+      return it->path();
   }
   return exact;
 }

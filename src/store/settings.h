@@ -259,7 +259,9 @@ Agreement MakeDefaultAgreement(int k);
 LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& dataDir);
 
 // Case-insensitive lookup of a file name in a directory; the plain join when
-// nothing matches.
+// nothing matches. Every file the main program and this one share (settings
+// files, month files, change markers) is found this way: a share with
+// case-sensitive names may hold "M1502.WRK" for "m1502.wrk".
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name);
 // A stored Windows path ("C:\DIRAVOV", "\\server\share\x") as a local path:
 // on systems other than Windows a backslash is a directory separator.

@@ -1,7 +1,10 @@
 // Runs the built dadezu-report as scripts do and checks exit status, stdout
 // and stderr.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,24 +30,42 @@ struct RunResult {
 
 using test::ReadWholeFile;
 
+#ifdef _WIN32
+// cmd.exe: double quotes around every argument (none of ours holds one).
+std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
+constexpr const char* kProgram = "dadezu-report.exe";
+#else
 std::string Quote(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+constexpr const char* kProgram = "dadezu-report";
+#endif
+
+int ExitStatus(int raw) {
+#ifdef _WIN32
+  return raw;
+#else
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
 }
 
 class CliTest : public ::testing::Test {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / "dadezu-report";
+    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / kProgram;
     std::string cmd = Quote(program.string());
     for (const std::string& a : args) cmd += " " + Quote(a);
     std::filesystem::path out = work.Dir() / "stdout.txt", err = work.Dir() / "stderr.txt";
     cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    int raw = std::system(cmd.c_str());
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of the line.
+    cmd = "\"" + cmd + "\"";
+#endif
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = ExitStatus(std::system(cmd.c_str()));
     r.out = ReadWholeFile(out);
     r.err = ReadWholeFile(err);
     return r;

@@ -2,6 +2,13 @@
 // load, and the month the report screen opens on.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cwchar>
+#endif
+
+#include <algorithm>
 #include <fstream>
 
 #include "shell/startup.h"
@@ -75,6 +82,38 @@ TEST(Keyboard, TheSystemLayerAnswers) {
   EXPECT_LE(p.ComputerName().size(), 15u);
   SelectHebrewKeyboard(p);  // nothing to select here, and no failure
 }
+
+#ifdef _WIN32
+TEST(Keyboard, WindowsLayoutsAreChosenByTheirLanguageName) {
+  // Hebrew and English (United States) among the layouts of this desktop.
+  ASSERT_NE(LoadKeyboardLayoutW(L"0000040D", 0), nullptr);
+  ASSERT_NE(LoadKeyboardLayoutW(L"00000409", 0), nullptr);
+  Platform& p = SystemPlatform();
+  ASSERT_GE(p.LayoutCount(), 2);
+  std::vector<std::string> names;
+  for (int i = 0; i < p.LayoutCount(); ++i) names.push_back(p.LayoutLanguageName(i));
+  auto named = [&](const char* part) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
+  };
+  EXPECT_TRUE(named("Hebrew")) << ::testing::PrintToString(names);
+  EXPECT_TRUE(named("English")) << ::testing::PrintToString(names);
+  SelectHebrewKeyboard(p);
+  EXPECT_EQ(LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))), 0x040D);
+  SelectEnglishKeyboard(p);
+  EXPECT_EQ(PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)))), LANG_ENGLISH);
+}
+
+TEST(Platform, WindowsNamesOfTheUserAndTheComputer) {
+  wchar_t user[256] = {};
+  DWORD length = 256;
+  ASSERT_TRUE(GetUserNameW(user, &length));
+  Platform& p = SystemPlatform();
+  EXPECT_FALSE(p.UserName().empty());
+  EXPECT_EQ(p.UserName().size(), std::wcslen(user));  // an ASCII name here; no terminating null counted
+  EXPECT_FALSE(p.ComputerName().empty());
+  EXPECT_LE(p.ComputerName().size(), 15u);
+}
+#endif
 
 // ---------------------------------------------------------------- loading
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,12 +29,8 @@ const std::string kOpenError3 = "שגיאה בפתיחת קובץ  נתונים3
 std::unique_ptr<Settings> NewSettings() { return std::make_unique<Settings>(); }
 
 std::string ReadFile(const std::filesystem::path& p) {
-  std::string bytes(std::filesystem::file_size(p), '\0');
-  FILE* f = std::fopen(p.c_str(), "rb");
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(got);
-  return bytes;
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // ---------------------------------------------------------------- the load
@@ -122,7 +120,9 @@ TEST(SettingsLoad, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(s->CardToWorker("44"), 4);
   EXPECT_EQ(s->AgreementOf(12).M.U16(ag::kMonthlyHours), 150);
 
-  EXPECT_EQ(FindFileNoCase(fx.Dir(), "zv_log.INI"), fx.Dir() / "ZV_LOG.ini");
+  // The same file (on Windows the name may keep the asked spelling).
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(FindFileNoCase(fx.Dir(), "zv_log.INI"), fx.Dir() / "ZV_LOG.ini", ec));
   EXPECT_EQ(FindFileNoCase(fx.Dir(), "absent.wrk"), fx.Dir() / "absent.wrk");
   EXPECT_EQ(FindFileNoCase(fx.Dir() / "no-such-dir", "x"), fx.Dir() / "no-such-dir" / "x");
 }
@@ -190,10 +190,29 @@ TEST(SettingsLoad, StoredWindowsPathsBecomeLocalPaths) {
       {"C:\\DIRAVOV", "C:/DIRAVOV"},
       {"\\\\server\\share\\data", "//server/share/data"},
       {"/mnt/data\\sub", "/mnt/data/sub"},
+#else
+      {"C:\\DIRAVOV", "C:\\DIRAVOV"},
+      {"\\\\server\\share\\DIRAVOV", "\\\\server\\share\\DIRAVOV"},
+      {"D:\\data/sub", "D:\\data/sub"},
 #endif
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StoredPathToLocal(c.stored), std::filesystem::path(c.local)) << c.stored;
+#ifdef _WIN32
+  // A drive letter and a server name are the roots of the stored directory.
+  EXPECT_EQ(StoredPathToLocal("C:\\DIRAVOV").root_name(), std::filesystem::path("C:"));
+  EXPECT_EQ(StoredPathToLocal("\\\\server\\share\\DIRAVOV").root_name(), std::filesystem::path("\\\\server"));
+#endif
+  // Stored text is UTF-8 on every system, whatever the local code page.
+  const std::u8string folder = StoredPathToLocal("C:\\נתונים\\DIRAVOV").parent_path().filename().u8string();
+  EXPECT_EQ(std::string(folder.begin(), folder.end()), "נתונים");
+  for (const char* stored : {"\\\\server\\share\\DIRAVOV", "C:\\נתונים"}) {
+    FixtureBuilder unc;
+    unc.SetStoredDataDirText(stored);
+    auto loaded = NewSettings();
+    ASSERT_TRUE(unc.Load(*loaded).ok) << stored;
+    EXPECT_EQ(loaded->MonthDir(), StoredPathToLocal(stored)) << stored;
+  }
 
   FixtureBuilder fx;
   fx.SetStoredDataDirText("C:\\DIRAVOV");
