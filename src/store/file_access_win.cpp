@@ -207,8 +207,8 @@ class WinFileAccess : public FileAccess {
   }
 
   bool Exists(const std::filesystem::path& path) override {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !IsNotRegular(path);
+    Handle h(OpenRegular(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING));  // a device has attributes too
+    return h.valid();
   }
 
   AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {

@@ -8,6 +8,7 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -474,6 +475,35 @@ TEST_F(MonthFileTest, OverwriteNeverCreatesOrExtendsAFile) {
     EXPECT_EQ(OverwriteAt(DefaultFileAccess(), p, c.position, c.bytes), c.ok) << c.position;
     EXPECT_EQ(ReadWholeFile(p), c.after) << c.position;
   }
+}
+
+TEST_F(MonthFileTest, OnlyARegularFileIsReadOrWritten) {
+  // Anyone may create names in the shared data directory.
+  std::vector<std::filesystem::path> refused = {fx.Dir() / "m1312.wrk"};
+  std::filesystem::create_directory(refused[0]);
+#ifdef _WIN32
+  refused.push_back(fx.Dir() / "NUL");  // a device under a file's name
+  // A symbolic link (a reparse point) is refused, not followed.
+  WriteAll(fx.Dir() / "target.wrk", Rec({"01000004200001", "05-12-13", "1110830B"}) + "\r\n");
+  std::error_code linked;
+  std::filesystem::create_symlink(fx.Dir() / "target.wrk", fx.Dir() / "m1311.wrk", linked);
+  // (Wine makes no symbolic links; on Windows this needs the right to make them.)
+  if (!linked) refused.push_back(fx.Dir() / "m1311.wrk");
+  else std::printf("note: no symbolic link made here (%s); reparse points not tried\n", linked.message().c_str());
+#endif
+  FileAccess& fs = DefaultFileAccess();
+  for (const auto& p : refused) {
+    EXPECT_EQ(fs.OpenRead(p), nullptr) << p;
+    EXPECT_EQ(fs.SizeOf(p), 0) << p;
+    EXPECT_FALSE(fs.Exists(p)) << p;
+    std::string error;
+    EXPECT_FALSE(fs.Append(p, std::string(30, 'x'), &error).ok) << p;
+    EXPECT_FALSE(fs.Overwrite(p, 0, "x")) << p;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(refused[0]));
+#ifdef _WIN32
+  EXPECT_EQ(ReadWholeFile(fx.Dir() / "target.wrk"), Rec({"01000004200001", "05-12-13", "1110830B"}) + "\r\n");
+#endif
 }
 
 TEST_F(MonthFileTest, WritesToAReadOnlyFileFailAndChangeNothing) {

@@ -201,7 +201,9 @@ TEST(SettingsLoad, StoredWindowsPathsBecomeLocalPaths) {
 #ifdef _WIN32
   // A drive letter and a server name are the roots of the stored directory.
   EXPECT_EQ(StoredPathToLocal("C:\\DIRAVOV").root_name(), std::filesystem::path("C:"));
-  EXPECT_EQ(StoredPathToLocal("\\\\server\\share\\DIRAVOV").root_name(), std::filesystem::path("\\\\server"));
+  // The server name reaches the system as it was stored.
+  EXPECT_EQ((StoredPathToLocal("\\\\server\\share\\DIRAVOV") / "m1502.wrk").native(),
+            std::wstring(L"\\\\server\\share\\DIRAVOV\\m1502.wrk"));
 #endif
   // Stored text is UTF-8 on every system, whatever the local code page.
   const std::u8string folder = StoredPathToLocal("C:\\נתונים\\DIRAVOV").parent_path().filename().u8string();
