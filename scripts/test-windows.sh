@@ -67,13 +67,27 @@ run_win() { "$wine" "$exe" "$@"; }
 
 run_win demo-data --out "$scratch/demo-win" --today "$today" >/dev/null
 "$linux" demo-data --out "$scratch/demo-linux" --today "$today" >/dev/null
-diff -r "$scratch/demo-win" "$scratch/demo-linux" >/dev/null ||
-  { echo "demo data differ between Windows and Linux" >&2; exit 1; }
+# The same files, byte for byte; zv_log.INI apart from the data directory it
+# stores (bytes 6..261: "Z:\tmp\..." on Windows, "/tmp/..." on Linux).
+for f in "$scratch"/demo-linux/*; do
+  name=$(basename "$f")
+  win="$scratch/demo-win/$name"
+  if [ "$name" = zv_log.INI ]; then
+    cmp -s <(head -c 6 "$win") <(head -c 6 "$f") && cmp -s <(tail -c +263 "$win") <(tail -c +263 "$f")
+  else
+    cmp -s "$win" "$f"
+  fi || { echo "demo data: $name differs between Windows and Linux" >&2; exit 1; }
+done
+[ "$(ls "$scratch/demo-win" | wc -l)" -eq "$(ls "$scratch/demo-linux" | wc -l)" ]
+echo "  demo-data: $(ls "$scratch/demo-win" | wc -l) files, identical"
 
+# Each program reads its own copy of the demo data: the month files are found
+# through the data directory stored in zv_log.INI, a path of its own system.
 compare() {
   local name=$1; shift
-  run_win "$@" >"$scratch/$name.win" 2>"$scratch/$name.win.err" || { cat "$scratch/$name.win.err" >&2; exit 1; }
-  "$linux" "$@" >"$scratch/$name.linux" 2>"$scratch/$name.linux.err"
+  run_win "$@" --data "$scratch/demo-win" >"$scratch/$name.win" 2>"$scratch/$name.win.err" ||
+    { cat "$scratch/$name.win.err" >&2; exit 1; }
+  "$linux" "$@" --data "$scratch/demo-linux" >"$scratch/$name.linux" 2>"$scratch/$name.linux.err"
   if ! cmp -s "$scratch/$name.win" "$scratch/$name.linux"; then
     echo "$name: Windows and Linux outputs differ" >&2
     diff "$scratch/$name.win" "$scratch/$name.linux" | head -20 >&2
@@ -81,17 +95,16 @@ compare() {
   fi
   echo "  $name: $(wc -c <"$scratch/$name.win") bytes, identical"
 }
-demo="$scratch/demo-win"
-compare workers-json workers --data "$demo" --format json
-compare workers-text workers --data "$demo"
+compare workers-json workers --format json
+compare workers-text workers
 for month in 03/2024 04/2024 05/2024; do
   for worker in 1 2 3; do
-    compare "month-$worker-${month%%/*}-json" month --data "$demo" --worker "$worker" --month "$month" \
+    compare "month-$worker-${month%%/*}-json" month --worker "$worker" --month "$month" \
       --today "$today" --format json
   done
-  compare "month-1-${month%%/*}-text" month --data "$demo" --worker 1 --month "$month" --today "$today"
-  compare "summary-${month%%/*}-json" summary --data "$demo" --month "$month" --today "$today" --format json
-  compare "summary-${month%%/*}-csv" summary --data "$demo" --month "$month" --today "$today" --format csv
+  compare "month-1-${month%%/*}-text" month --worker 1 --month "$month" --today "$today"
+  compare "summary-${month%%/*}-json" summary --month "$month" --today "$today" --format json
+  compare "summary-${month%%/*}-csv" summary --month "$month" --today "$today" --format csv
 done
 done_at=$(date +%s)
 
