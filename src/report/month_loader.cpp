@@ -109,9 +109,9 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         try {
           PlaceRecord(m, decoded, pctx, pass);
         } catch (const std::range_error& e) {
-          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+          result.errors.push_back(LocalPathText(path.filename()) + " @" + std::to_string(position) + ": " + e.what());
         } catch (const std::out_of_range& e) {
-          result.errors.push_back(path.filename().string() + " @" + std::to_string(position) + ": " + e.what());
+          result.errors.push_back(LocalPathText(path.filename()) + " @" + std::to_string(position) + ": " + e.what());
         }
       }
     }

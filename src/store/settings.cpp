@@ -661,6 +661,11 @@ std::filesystem::path StoredPathToLocal(std::string_view utf8Path) {
 #endif
 }
 
+std::string LocalPathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name) {
   std::filesystem::path exact = dir / name;
   if (ExistsFile(exact)) return exact;
@@ -679,11 +684,11 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   LoadResult result;
   settings.FillDefaults();
   settings.settingsDir = dataDir;
-  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(dataDir.string()));
+  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(LocalPathText(dataDir)));
 
   std::filesystem::path mainPath = FindFileNoCase(dataDir, "zv_log.INI");
   if (!ExistsFile(mainPath)) {
-    result.message = std::string(kMsgOpenMain) + DriveOf(mainPath.string());
+    result.message = std::string(kMsgOpenMain) + DriveOf(LocalPathText(mainPath));
     return result;
   }
 
@@ -693,7 +698,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   } else {
     settings.DefaultSecondary2();
     if (ReadOver(path2, settings.secondary2, zv2::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary2) + DriveOf(path2.string());
+      result.message = std::string(kMsgOpenSecondary2) + DriveOf(LocalPathText(path2));
       return result;
     }
   }
@@ -702,7 +707,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   settings.DefaultSecondary3();
   if (ExistsFile(path3)) {
     if (ReadOver(path3, settings.secondary3, zv3::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary3) + DriveOf(path3.string());
+      result.message = std::string(kMsgOpenSecondary3) + DriveOf(LocalPathText(path3));
       return result;
     }
     settings.BuildProjectMap();

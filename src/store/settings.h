@@ -266,5 +266,8 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
 // A stored Windows path ("C:\DIRAVOV", "\\server\share\x") as a local path:
 // on systems other than Windows a backslash is a directory separator.
 std::filesystem::path StoredPathToLocal(std::string_view utf8Path);
+// A local path as UTF-8 text, for messages and the stored directory (on
+// Windows not in the local code page, which cannot hold every name).
+std::string LocalPathText(const std::filesystem::path& path);
 
 }  // namespace dz

@@ -83,6 +83,21 @@ TEST(SettingsLoad, MissingSettingsFileNamesItsDrive) {
   EXPECT_EQ(r.message, kOpenError + DriveOf((fx.Dir() / "nowhere" / "zv_log.INI").string()));
 }
 
+TEST(SettingsLoad, AHebrewFolderNameIsUtf8InMessagesAndTheStoredDirectory) {
+  // On Windows such a name does not fit every local code page.
+  FixtureBuilder fx;
+  fx.WriteSettings();
+  const std::filesystem::path hebrew = fx.Dir() / std::u8string(u8"נתונים");
+  std::filesystem::create_directory(hebrew);
+  for (const char* name : {"zv_log.INI", "zv_log2.INI", "zv_log3.INI"})
+    std::filesystem::copy_file(fx.Dir() / name, hebrew / name);
+  EXPECT_NE(LocalPathText(hebrew).find("נתונים"), std::string::npos);
+  auto s = NewSettings();
+  EXPECT_TRUE(LoadSettingsFiles(*s, hebrew).ok);
+  LoadResult r = LoadSettingsFiles(*s, hebrew / "חסר");
+  EXPECT_EQ(r.message, kOpenError + DriveOf(LocalPathText(hebrew / "חסר" / "zv_log.INI")));
+}
+
 TEST(SettingsLoad, UnreadableFiles) {
   // A settings file that exists but cannot be read fails without a message;
   // the secondary files fail with their own messages.
