@@ -2,10 +2,6 @@
 // and stderr.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -30,42 +27,19 @@ struct RunResult {
 
 using test::ReadWholeFile;
 
-#ifdef _WIN32
-// cmd.exe: double quotes around every argument (none of ours holds one).
-std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
-constexpr const char* kProgram = "dadezu-report.exe";
-#else
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-constexpr const char* kProgram = "dadezu-report";
-#endif
-
-int ExitStatus(int raw) {
-#ifdef _WIN32
-  return raw;
-#else
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-}
+using test::ShellQuote;
 
 class CliTest : public ::testing::Test {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / kProgram;
-    std::string cmd = Quote(program.string());
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / test::ProgramFile("dadezu-report");
+    std::string cmd = ShellQuote(program.string());
+    for (const std::string& a : args) cmd += " " + ShellQuote(a);
     std::filesystem::path out = work.Dir() / "stdout.txt", err = work.Dir() / "stderr.txt";
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-#ifdef _WIN32
-    // cmd.exe /c drops the first and the last quote of the line.
-    cmd = "\"" + cmd + "\"";
-#endif
+    cmd += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
     RunResult r;
-    r.status = ExitStatus(std::system(cmd.c_str()));
+    r.status = test::RunShell(cmd);
     r.out = ReadWholeFile(out);
     r.err = ReadWholeFile(err);
     return r;

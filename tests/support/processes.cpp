@@ -41,6 +41,17 @@ void SetReadOnly(const std::filesystem::path& path, bool readOnly) {
 
 #ifdef _WIN32
 
+// cmd.exe: double quotes around every argument (none of ours holds one).
+std::string ShellQuote(const std::string& argument) { return "\"" + argument + "\""; }
+
+int RunShell(std::string command) {
+  // cmd.exe /c drops the first and the last quote of the line.
+  command = "\"" + command + "\"";
+  return std::system(command.c_str());
+}
+
+std::string ProgramFile(const std::string& name) { return name + ".exe"; }
+
 int RunIsolated(const std::function<int()>& body, bool) { return body(); }
 
 struct SelfProcess::Impl {
@@ -83,6 +94,19 @@ int SelfProcess::Wait() {
 }
 
 #else
+
+std::string ShellQuote(const std::string& argument) {
+  std::string q = "'";
+  for (char c : argument) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+int RunShell(std::string command) {
+  int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string ProgramFile(const std::string& name) { return name; }
 
 int RunIsolated(const std::function<int()>& body, bool asNobody) {
   pid_t pid = fork();

@@ -19,6 +19,13 @@ namespace dz::test {
 
 int RunIsolated(const std::function<int()>& body, bool asNobody);
 
+// A command line for the system's shell (sh, or cmd.exe on Windows): one
+// argument quoted, and the exit status of a whole line (-1 when killed).
+std::string ShellQuote(const std::string& argument);
+int RunShell(std::string command);
+// The file name of a built program: "dadezu-report" or "dadezu-report.exe".
+std::string ProgramFile(const std::string& name);
+
 // Makes a file read-only (or writable again) for everyone.
 void SetReadOnly(const std::filesystem::path& path, bool readOnly);
 
