@@ -88,9 +88,19 @@ echo "  demo-data: $(ls "$scratch/demo-win" | wc -l) files, identical"
 # through the data directory stored in zv_log.INI, a path of its own system.
 compare() {
   local name=$1; shift
-  run_win "$@" --data "$scratch/demo-win" >"$scratch/$name.win" 2>"$scratch/$name.win.err" ||
-    { cat "$scratch/$name.win.err" >&2; exit 1; }
-  "$linux" "$@" --data "$scratch/demo-linux" >"$scratch/$name.linux" 2>"$scratch/$name.linux.err"
+  local status=0
+  run_win "$@" --data "$scratch/demo-win" >"$scratch/$name.win" 2>"$scratch/$name.win.err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$name: dadezu-report.exe $* ended with $status" >&2
+    cat "$scratch/$name.win.err" >&2
+    exit 1
+  fi
+  "$linux" "$@" --data "$scratch/demo-linux" >"$scratch/$name.linux" 2>"$scratch/$name.linux.err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$name: dadezu-report $* ended with $status" >&2
+    cat "$scratch/$name.linux.err" >&2
+    exit 1
+  fi
   if ! cmp -s "$scratch/$name.win" "$scratch/$name.linux"; then
     echo "$name: Windows and Linux outputs differ" >&2
     diff "$scratch/$name.win" "$scratch/$name.linux" | head -20 >&2
