@@ -658,10 +658,18 @@ std::string Settings::WorkerNameByCard(std::string_view cardText) const {
 
 std::filesystem::path StoredPathToLocal(std::string_view utf8Path) {
   std::string p(utf8Path);
-#ifndef _WIN32
+#ifdef _WIN32
+  // From UTF-8, not from the local code page: a Hebrew folder name stays one.
+  return std::filesystem::path(std::u8string(p.begin(), p.end()));
+#else
   std::replace(p.begin(), p.end(), '\\', '/');
-#endif
   return std::filesystem::path(p);
+#endif
+}
+
+std::string LocalPathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name) {
@@ -670,7 +678,10 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    if (EqualsNoCase(it->path().filename().string(), name)) return it->path();
+    // Compared as UTF-8: a Windows name need not fit the local code page.
+    const std::u8string entry = it->path().filename().u8string();
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size()), name))
+      return it->path();
   }
   return exact;
 }
@@ -679,11 +690,11 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   LoadResult result;
   settings.FillDefaults();
   settings.settingsDir = dataDir;
-  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(dataDir.string()));
+  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(LocalPathText(dataDir)));
 
   std::filesystem::path mainPath = FindFileNoCase(dataDir, "zv_log.INI");
   if (!ExistsFile(mainPath)) {
-    result.message = std::string(kMsgOpenMain) + DriveOf(mainPath.string());
+    result.message = std::string(kMsgOpenMain) + DriveOf(LocalPathText(mainPath));
     return result;
   }
 
@@ -693,7 +704,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   } else {
     settings.DefaultSecondary2();
     if (ReadOver(path2, settings.secondary2, zv2::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary2) + DriveOf(path2.string());
+      result.message = std::string(kMsgOpenSecondary2) + DriveOf(LocalPathText(path2));
       return result;
     }
   }
@@ -702,7 +713,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   settings.DefaultSecondary3();
   if (ExistsFile(path3)) {
     if (ReadOver(path3, settings.secondary3, zv3::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary3) + DriveOf(path3.string());
+      result.message = std::string(kMsgOpenSecondary3) + DriveOf(LocalPathText(path3));
       return result;
     }
     settings.BuildProjectMap();
