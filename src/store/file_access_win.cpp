@@ -168,7 +168,10 @@ bool WriteAllAt(HANDLE h, const char* data, size_t size, int64_t position) {
 }
 
 // Keeps its own read position and reads with an offset, so seeking to a
-// record and asking where the file stands cost no system call.
+// record and asking where the file stands cost no system call. It gives no
+// stamp: the times a share reports for a file another workstation writes
+// may lag behind its bytes, so records kept in memory are never vouched for
+// and every load reads the month file again.
 class WinReadableFile : public ReadableFile {
  public:
   explicit WinReadableFile(HANDLE h) : h_(h) {}

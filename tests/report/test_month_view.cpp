@@ -2,7 +2,9 @@
 // (caption, error label, grid, totals panel, corrections, bonus).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -406,9 +408,11 @@ TEST_F(MonthViewTest, UnreadableDataIsAnErrorNotAnEmptyMonth) {
   };
   const std::vector<Case> cases = {
       {"a directory", [&] { std::filesystem::create_directory(file); }, file.string() + ": not a regular file"},
+#ifndef _WIN32  // Windows has no FIFO; Wine makes no symbolic links
       {"a fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); }, file.string() + ": not a regular file"},
       {"a symbolic link", [&] { std::filesystem::create_symlink("/etc/hostname", file); },
        file.string() + ": not a regular file"},
+#endif
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(file);

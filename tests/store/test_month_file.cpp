@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <chrono>
@@ -672,11 +673,15 @@ TEST_F(MonthFileTest, OnlyRegularFilesAreReadOrWritten) {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
   };
+  // (Windows has no FIFO; Wine makes no symbolic links: the reparse points
+  // are tried by OnlyARegularFileIsReadOrWritten where they can be made.)
   const std::vector<Case> cases = {
-      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
       {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+#ifndef _WIN32
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
       {"symbolic link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(target, p); }},
       {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(fx.Dir() / "nowhere", p); }},
+#endif
   };
   for (const Case& c : cases) {
     const std::filesystem::path p = fx.Dir() / "m1312.wrk";
