@@ -470,8 +470,11 @@ std::string Settings::StoredDataDir() const { return FromStored(ReadLpString(mai
 std::filesystem::path Settings::MonthDir() const {
   std::filesystem::path dir = StoredPathToLocal(StoredDataDir());
   // A relative stored directory is relative to the data directory the
-  // settings came from, never to wherever the program was started.
-  if (dir.is_relative() && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
+  // settings came from, never to wherever the program was started. One
+  // that starts at a root ("\\server\share\...", "/srv/...", "\DIRAVOV") is
+  // not relative, though Windows calls it so without a drive letter.
+  const bool relative = !dir.has_root_name() && !dir.has_root_directory();
+  if (relative && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
   return dir;
 }
 
