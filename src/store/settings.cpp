@@ -468,12 +468,16 @@ int Settings::MonthStartDay() const {
 std::string Settings::StoredDataDir() const { return FromStored(ReadLpString(main, zv::kDataDir, 255)); }
 
 std::filesystem::path Settings::MonthDir() const {
-  std::filesystem::path dir = StoredPathToLocal(StoredDataDir());
+  const std::string stored = StoredDataDir();
+  std::filesystem::path dir = StoredPathToLocal(stored);
   // A relative stored directory is relative to the data directory the
   // settings came from, never to wherever the program was started. One
-  // that starts at a root ("\\server\share\...", "/srv/...", "\DIRAVOV") is
-  // not relative, though Windows calls it so without a drive letter.
-  const bool relative = !dir.has_root_name() && !dir.has_root_directory();
+  // that starts at a root ("\\server\share\...", "/srv/...", "\DIRAVOV") or
+  // at a drive letter is not relative, on any system (Windows calls a
+  // rooted path without a drive letter relative).
+  const bool driveLetter = stored.size() >= 2 && stored[1] == ':' &&
+                           ((stored[0] >= 'A' && stored[0] <= 'Z') || (stored[0] >= 'a' && stored[0] <= 'z'));
+  const bool relative = !dir.has_root_name() && !dir.has_root_directory() && !driveLetter;
   if (relative && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
   return dir;
 }
