@@ -34,7 +34,7 @@ bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir) {
   LoadResult result = LoadSettingsFiles(settings, dataDir);
   if (result.ok) return true;
   if (result.message.empty())
-    std::cerr << "dadezu-report: cannot read the settings files in " << dataDir.string() << "\n";
+    std::cerr << "dadezu-report: cannot read the settings files in " << LocalPathText(dataDir) << "\n";
   else
     std::cerr << OneLine(result.message) << "\n";
   return false;
@@ -48,7 +48,7 @@ std::unique_ptr<Session> OpenSession(const std::filesystem::path& dataDir, const
     std::cerr << "dadezu-report: --month must be MM/YYYY (a year 1980..2079)\n";
     return nullptr;
   }
-  session->DataDir = dataDir.string();
+  session->DataDir = LocalPathText(dataDir);
   session->clock = &today;
   return session;
 }

@@ -223,7 +223,7 @@ int RunDemoData(const std::filesystem::path& outDir, const Clock& today) {
     return 2;
   }
   if (!dir.has_filename()) dir = dir.parent_path();  // no trailing separator
-  std::string dirText = dir.string();
+  std::string dirText = LocalPathText(dir);
   std::string stored = ToStored(dirText);
   if (stored.size() > 255 || FromStored(stored) != dirText) {
     std::cerr << "dadezu-report: the output directory cannot be stored in the settings file: " << dirText << "\n";

@@ -19,6 +19,12 @@
 // refused or changed nothing; 2 a bad option, an unusable data directory or
 // settings files that fail to load (one line on stderr); 1 an unexpected
 // failure.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -164,6 +170,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on every other system: UTF-8 lines ending in "\n",
+  // whatever the console's code page (no "\r\n" translation).
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

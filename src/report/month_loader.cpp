@@ -7,6 +7,7 @@
 #include "engine/place_record.h"
 #include "report/month_view.h"
 #include "report/period.h"
+#include "store/settings.h"
 #include "store/tx_index.h"
 
 namespace dz {
@@ -60,7 +61,7 @@ struct ReadLine {
   char text[kRecordChars];
 };
 
-std::string FileName(const std::filesystem::path& path) { return path.filename().string(); }
+std::string FileName(const std::filesystem::path& path) { return LocalPathText(path.filename()); }
 
 // A change marker of the worker announces new records from another program:
 // what is kept in memory of him is then read again from the file.

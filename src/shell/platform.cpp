@@ -36,13 +36,17 @@ int FindLayout(Platform& p, Match match) {
 
 class WindowsPlatform : public Platform {
  public:
-  WindowsPlatform() { count_ = GetKeyboardLayoutList(kMaxLayouts, layouts_); }
-  int LayoutCount() override { return count_ < 0 ? 0 : count_; }
+  WindowsPlatform() { LayoutCount(); }
+  // Asked again each time: a layout the user adds while the program runs counts.
+  int LayoutCount() override {
+    count_ = GetKeyboardLayoutList(kMaxLayouts, layouts_);
+    return count_ < 0 ? 0 : count_;
+  }
   void ActivateLayout(int index) override {
-    if (index >= 0 && index < LayoutCount()) ActivateKeyboardLayout(layouts_[index], KLF_ACTIVATE);
+    if (index >= 0 && index < count_) ActivateKeyboardLayout(layouts_[index], KLF_ACTIVATE);
   }
   std::string LayoutLanguageName(int index) override {
-    if (index < 0 || index >= LayoutCount()) return {};
+    if (index < 0 || index >= count_) return {};
     wchar_t name[101] = {};
     DWORD n = VerLanguageNameW(LOWORD(reinterpret_cast<UINT_PTR>(layouts_[index])), name, 100);
     return Utf8(std::wstring(name, std::min<DWORD>(n, 100)));

@@ -166,7 +166,7 @@ bool WriteRemoteIni(const LocalConfig& config, bool withDir) {
 }
 
 std::string RemoteIniNotWrittenText(const LocalConfig& config) {
-  return "לא ניתן לשמור את הקובץ\r\n" + config.iniPath.string();
+  return "לא ניתן לשמור את הקובץ\r\n" + LocalPathText(config.iniPath);
 }
 
 }  // namespace dz

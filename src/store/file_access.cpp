@@ -35,7 +35,6 @@ class FdCloser {
 };
 
 const char kNotRegular[] = "not a regular file";
-const char kCannotRead[] = "cannot be read";
 
 // Every open of a month file or marker: never blocks (a FIFO or a device at
 // the name would hold the caller forever) and never follows a symbolic link
@@ -259,31 +258,6 @@ class PosixFileAccess : public FileAccess {
 };
 
 }  // namespace
-
-const char* FileStateText(FileState state) {
-  switch (state) {
-    case FileState::NotRegular: return kNotRegular;
-    case FileState::Unreadable: return kCannotRead;
-    default: return "";
-  }
-}
-
-FileStatus FileAccess::Status(const std::filesystem::path& path) {
-  FileStatus out;
-  const bool exists = Exists(path);
-  if (auto file = OpenRead(path)) {
-    int64_t size = file->Size();
-    if (size < 0) {
-      out.state = FileState::Unreadable;
-    } else {
-      out.state = FileState::Regular;
-      out.size = size;
-    }
-    return out;
-  }
-  out.state = exists ? FileState::Unreadable : FileState::Missing;
-  return out;
-}
 
 FileAccess& DefaultFileAccess() {
   static PosixFileAccess access;

@@ -198,7 +198,7 @@ std::filesystem::path MonthFileName(const Settings& settings, std::string_view d
   name += at(3);
   name += at(4);
   name += ".wrk";
-  return settings.MonthDir() / name;
+  return FindFileNoCase(settings.MonthDir(), name);  // a new month file is made in lower case
 }
 
 int64_t FileSizeOf(const std::filesystem::path& path) { return DefaultFileAccess().SizeOf(path); }

@@ -92,6 +92,8 @@ struct DecodeContext {
   }
 };
 
+// "mYYMM.wrk" in the stored data directory, or the existing file of that
+// name in another case.
 std::filesystem::path MonthFileName(const Settings& settings, std::string_view date);
 int64_t FileSizeOf(const std::filesystem::path& path);
 

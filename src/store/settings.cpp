@@ -468,10 +468,17 @@ int Settings::MonthStartDay() const {
 std::string Settings::StoredDataDir() const { return FromStored(ReadLpString(main, zv::kDataDir, 255)); }
 
 std::filesystem::path Settings::MonthDir() const {
-  std::filesystem::path dir = StoredPathToLocal(StoredDataDir());
+  const std::string stored = StoredDataDir();
+  std::filesystem::path dir = StoredPathToLocal(stored);
   // A relative stored directory is relative to the data directory the
-  // settings came from, never to wherever the program was started.
-  if (dir.is_relative() && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
+  // settings came from, never to wherever the program was started. One
+  // that starts at a root ("\\server\share\...", "/srv/...", "\DIRAVOV") or
+  // at a drive letter is not relative, on any system (Windows calls a
+  // rooted path without a drive letter relative).
+  const bool driveLetter = stored.size() >= 2 && stored[1] == ':' &&
+                           ((stored[0] >= 'A' && stored[0] <= 'Z') || (stored[0] >= 'a' && stored[0] <= 'z'));
+  const bool relative = !dir.has_root_name() && !dir.has_root_directory() && !driveLetter;
+  if (relative && !settingsDir.empty()) return dir.empty() ? settingsDir : settingsDir / dir;
   return dir;
 }
 
@@ -658,10 +665,18 @@ std::string Settings::WorkerNameByCard(std::string_view cardText) const {
 
 std::filesystem::path StoredPathToLocal(std::string_view utf8Path) {
   std::string p(utf8Path);
-#ifndef _WIN32
+#ifdef _WIN32
+  // From UTF-8, not from the local code page: a Hebrew folder name stays one.
+  return std::filesystem::path(std::u8string(p.begin(), p.end()));
+#else
   std::replace(p.begin(), p.end(), '\\', '/');
-#endif
   return std::filesystem::path(p);
+#endif
+}
+
+std::string LocalPathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name) {
@@ -670,7 +685,10 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    if (EqualsNoCase(it->path().filename().string(), name)) return it->path();
+    // Compared as UTF-8: a Windows name need not fit the local code page.
+    const std::u8string entry = it->path().filename().u8string();
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size()), name))
+      return it->path();
   }
   return exact;
 }
@@ -679,11 +697,11 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   LoadResult result;
   settings.FillDefaults();
   settings.settingsDir = dataDir;
-  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(dataDir.string()));
+  WriteLpString(settings.main, zv::kDataDir, 255, ToStored(LocalPathText(dataDir)));
 
   std::filesystem::path mainPath = FindFileNoCase(dataDir, "zv_log.INI");
   if (!ExistsFile(mainPath)) {
-    result.message = std::string(kMsgOpenMain) + DriveOf(mainPath.string());
+    result.message = std::string(kMsgOpenMain) + DriveOf(LocalPathText(mainPath));
     return result;
   }
 
@@ -693,7 +711,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   } else {
     settings.DefaultSecondary2();
     if (ReadOver(path2, settings.secondary2, zv2::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary2) + DriveOf(path2.string());
+      result.message = std::string(kMsgOpenSecondary2) + DriveOf(LocalPathText(path2));
       return result;
     }
   }
@@ -702,7 +720,7 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
   settings.DefaultSecondary3();
   if (ExistsFile(path3)) {
     if (ReadOver(path3, settings.secondary3, zv3::kSize) < 0) {
-      result.message = std::string(kMsgOpenSecondary3) + DriveOf(path3.string());
+      result.message = std::string(kMsgOpenSecondary3) + DriveOf(LocalPathText(path3));
       return result;
     }
     settings.BuildProjectMap();

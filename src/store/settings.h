@@ -259,10 +259,15 @@ Agreement MakeDefaultAgreement(int k);
 LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& dataDir);
 
 // Case-insensitive lookup of a file name in a directory; the plain join when
-// nothing matches.
+// nothing matches. Every file the main program and this one share (settings
+// files, month files, change markers) is found this way: a share with
+// case-sensitive names may hold "M1502.WRK" for "m1502.wrk".
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name);
 // A stored Windows path ("C:\DIRAVOV", "\\server\share\x") as a local path:
 // on systems other than Windows a backslash is a directory separator.
 std::filesystem::path StoredPathToLocal(std::string_view utf8Path);
+// A local path as UTF-8 text, for messages and the stored directory (on
+// Windows not in the local code page, which cannot hold every name).
+std::string LocalPathText(const std::filesystem::path& path);
 
 }  // namespace dz

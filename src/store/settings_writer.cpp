@@ -351,12 +351,12 @@ bool WriteImageFile(const std::filesystem::path& path, std::span<const uint8_t> 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out.is_open()) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   if (!out.is_open() || !out.good()) {
-    if (error) *error = "cannot write " + path.string();
+    if (error) *error = "cannot write " + LocalPathText(path);
     return false;
   }
   out.close();
   if (out.fail()) {
-    if (error) *error = "cannot write " + path.string();
+    if (error) *error = "cannot write " + LocalPathText(path);
     return false;
   }
   return true;
@@ -366,7 +366,7 @@ bool WriteSettingsFiles(const Settings& settings, const std::filesystem::path& d
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec && !std::filesystem::is_directory(dir)) {
-    if (error) *error = "cannot create the directory " + dir.string();
+    if (error) *error = "cannot create the directory " + LocalPathText(dir);
     return false;
   }
   return WriteImageFile(dir / "zv_log.INI", settings.main, error) &&

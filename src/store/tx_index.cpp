@@ -425,7 +425,7 @@ std::filesystem::path MarkerPath(const Settings& settings, int worker, int which
   WorkerView w = settings.Worker(worker);
   std::string card = NormalizeCardText(which == 1 ? w.Card1Text() : w.Card2Text());
   if (!IsMarkerCardText(card)) return {};
-  return settings.MonthDir() / ("C" + ZeroPadTo(card, 4) + ".upd");
+  return FindFileNoCase(settings.MonthDir(), "C" + ZeroPadTo(card, 4) + ".upd");
 }
 
 void DeleteAllMarkers(const Settings& settings, FileAccess& fs) {
@@ -435,8 +435,8 @@ void DeleteAllMarkers(const Settings& settings, FileAccess& fs) {
   std::vector<std::filesystem::path> markers;
   for (; it != end; it.increment(ec)) {
     if (ec) break;
-    std::string name = it->path().filename().string();
-    if (IsMarkerFileName(name)) markers.push_back(it->path());
+    const std::u8string entry = it->path().filename().u8string();
+    if (IsMarkerFileName(std::string(entry.begin(), entry.end()))) markers.push_back(it->path());
   }
   for (const auto& path : markers) fs.Remove(path);
 }

@@ -101,6 +101,7 @@ class TxIndex {
 
 // "C" + card text padded to four + ".upd" in the stored data directory; an
 // empty path when the card text is not usable as a marker name (not digits).
+// An existing marker named in another case is the one returned.
 std::filesystem::path MarkerPath(const Settings& settings, int worker, int which);
 // Deletes every "C*.upd" in the stored data directory; errors ignored.
 void DeleteAllMarkers(const Settings& settings, FileAccess& fs);

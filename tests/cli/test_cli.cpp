@@ -1,7 +1,6 @@
 // Runs the built dadezu-report as scripts do and checks exit status, stdout
 // and stderr.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -27,24 +27,19 @@ struct RunResult {
 
 using test::ReadWholeFile;
 
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test::ShellQuote;
 
 class CliTest : public ::testing::Test {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / "dadezu-report";
-    std::string cmd = Quote(program.string());
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::filesystem::path program = std::filesystem::path(bin ? bin : ".") / test::ProgramFile("dadezu-report");
+    std::string cmd = ShellQuote(program.string());
+    for (const std::string& a : args) cmd += " " + ShellQuote(a);
     std::filesystem::path out = work.Dir() / "stdout.txt", err = work.Dir() / "stderr.txt";
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    int raw = std::system(cmd.c_str());
+    cmd += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = test::RunShell(cmd);
     r.out = ReadWholeFile(out);
     r.err = ReadWholeFile(err);
     return r;

@@ -1,7 +1,6 @@
 // dadezu-report edit end to end: the built program on a data directory built
 // in code; exit status, the one stderr line, the JSON and the month file bytes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "store/agreement.h"
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -24,12 +24,6 @@ struct RunResult {
   int status = -1;
   std::string out, err;
 };
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::vector<std::string> Records(const std::filesystem::path& file) {
   std::string bytes = test::ReadWholeFile(file);
@@ -67,13 +61,12 @@ class CliEditTest : public ::testing::Test {
                                   format};
     args.insert(args.end(), action.begin(), action.end());
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::string cmd = Quote((std::filesystem::path(bin ? bin : ".") / "dadezu-report").string());
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::string cmd = test::ShellQuote((std::filesystem::path(bin ? bin : ".") / test::ProgramFile("dadezu-report")).string());
+    for (const std::string& a : args) cmd += " " + test::ShellQuote(a);
     std::filesystem::path out = scratch.Dir() / "out", err = scratch.Dir() / "err";
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    int raw = std::system(cmd.c_str());
+    cmd += " >" + test::ShellQuote(out.string()) + " 2>" + test::ShellQuote(err.string());
     RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = test::RunShell(cmd);
     r.out = test::ReadWholeFile(out);
     r.err = test::ReadWholeFile(err);
     return r;

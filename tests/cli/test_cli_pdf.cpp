@@ -2,7 +2,6 @@
 // texts are real text (read back with pdftotext), a page per worker for the
 // summary, and an output path that cannot be written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -19,17 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::PunchFields;
 using test::ReadWholeFile;
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int Shell(const std::string& cmd) {
-  const int raw = std::system(cmd.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 // The text without the bidirectional embedding marks pdftotext puts around
 // runs. Its reordering moves neutral characters (":", "[", "%") about, so
@@ -68,20 +57,21 @@ class CliPdfTest : public ::testing::Test {
   };
   Result Run(const std::vector<std::string>& args) {
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::string cmd = Quote((fs::path(bin ? bin : ".") / "dadezu-report").string());
-    for (const std::string& a : args) cmd += " " + Quote(a);
-    const fs::path err = out.Dir() / "stderr.txt";
-    cmd += " >/dev/null 2>" + Quote(err.string());
+    std::string cmd = test::ShellQuote((fs::path(bin ? bin : ".") / test::ProgramFile("dadezu-report")).string());
+    for (const std::string& a : args) cmd += " " + test::ShellQuote(a);
+    const fs::path stdoutFile = out.Dir() / "stdout.txt", err = out.Dir() / "stderr.txt";
+    cmd += " >" + test::ShellQuote(stdoutFile.string()) + " 2>" + test::ShellQuote(err.string());
     Result r;
-    r.status = Shell(cmd);
+    r.status = test::RunShell(cmd);
     r.err = ReadWholeFile(err);
     fs::remove(err);
+    fs::remove(stdoutFile);
     return r;
   }
   // The pages of a PDF as text, without bidi marks; empty when it cannot be read.
   std::vector<std::string> Pages(const fs::path& pdf) {
     const fs::path txt = out.Dir() / "pages.txt";
-    if (Shell("pdftotext -enc UTF-8 " + Quote(pdf.string()) + " " + Quote(txt.string())) != 0) return {};
+    if (test::RunShell("pdftotext -enc UTF-8 " + test::ShellQuote(pdf.string()) + " " + test::ShellQuote(txt.string())) != 0) return {};
     std::vector<std::string> pages;
     std::string all = WithoutBidiMarks(ReadWholeFile(txt));
     fs::remove(txt);
@@ -108,7 +98,7 @@ class CliPdfTest : public ::testing::Test {
 class WithPdfToText : public CliPdfTest {
  protected:
   void SetUp() override {
-    if (Shell("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+    if (test::RunShell("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
     CliPdfTest::SetUp();
   }
 };

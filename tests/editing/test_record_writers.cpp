@@ -1,9 +1,6 @@
 #include "editing/record_writers.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -14,6 +11,7 @@
 #include "store/month_file.h"
 #include "support/failing_file_access.h"
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -321,24 +319,20 @@ TEST_F(RecordWritersTest, ADirectoryThatCannotBeMadeReachesTheCaller) {
 TEST_F(RecordWritersTest, AReadOnlyMonthFileIsNotChanged) {
   const std::string own = Cat({"010", "00", "0042", "0000", "1", "05-12-13", "0", "11", "08", "30", "B"});
   fx.AppendLine("05/12/13", own);
-  chmod(fx.Dir().c_str(), 0755);
-  chmod(Dec().c_str(), 0444);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+  std::filesystem::permissions(fx.Dir(), std::filesystem::perms(0755));
+  test::SetReadOnly(Dec(), true);
+  int status = test::RunIsolated([&] {
     PunchRef slot;
     slot.date = "05/12/13";
     slot.position = 0;
-    if (WriteNewPunch(Target(1), "05/12/13", "09:00", 'E').status != WriteStatus::Failed) _exit(1);
-    if (RewritePunch(Target(1), slot, "", 2).status != WriteStatus::Failed) _exit(2);
-    if (SwapPunchKindRecord(Target(1), slot, 'E').status != WriteStatus::Failed) _exit(3);
-    _exit(0);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  EXPECT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+    if (WriteNewPunch(Target(1), "05/12/13", "09:00", 'E').status != WriteStatus::Failed) return 1;
+    if (RewritePunch(Target(1), slot, "", 2).status != WriteStatus::Failed) return 2;
+    if (SwapPunchKindRecord(Target(1), slot, 'E').status != WriteStatus::Failed) return 3;
+    return 0;
+  }, true);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadWholeFile(Dec()), own + "\r\n");
+  test::SetReadOnly(Dec(), false);
 }
 
 }  // namespace

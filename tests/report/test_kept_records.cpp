@@ -70,6 +70,9 @@ class KeptRecordsTest : public ::testing::Test {
 };
 
 TEST_F(KeptRecordsTest, ASecondLoadOfAnUnchangedFileReadsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows file layer gives no stamp: every load reads the month file";
+#endif
   Open(StampMode::Settled);
   EXPECT_EQ(Pair(1), "08:00-16:00");
   EXPECT_GT(files->reads, 0);
@@ -130,11 +133,14 @@ TEST_F(KeptRecordsTest, AChangeMarkerMakesTheLoadReadTheFile) {
   test::WriteInPlace(File(), 64, Line('E', "02/04/13", "18:00"));
   EXPECT_EQ(Pair(1), "08:00-18:00");
   EXPECT_GT(files->reads, 0);
-  // Once it is deleted, what was read last is served from memory.
+  // Once it is deleted, what was read last is served from memory (where
+  // the file layer gives stamps: the Windows one gives none).
   std::filesystem::remove(fx.Dir() / "C0007.upd");
   files->reads = 0;
   EXPECT_EQ(Pair(1), "08:00-18:00");
+#ifndef _WIN32
   EXPECT_EQ(files->reads, 0);
+#endif
 }
 
 // A record rewritten in place and a record appended in the same interval.
@@ -166,7 +172,9 @@ TEST_F(KeptRecordsTest, RecordsMovedAtTheSameSizeAreIndexedAgain) {
   EXPECT_EQ(Pair(2), "07:00-15:00");
   files->reads = 0;
   EXPECT_EQ(Pair(1), "08:00-16:00");
+#ifndef _WIN32  // the Windows file layer gives no stamp: every load reads the file
   EXPECT_EQ(files->reads, 0);
+#endif
 }
 
 }  // namespace

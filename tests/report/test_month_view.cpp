@@ -2,7 +2,9 @@
 // (caption, error label, grid, totals panel, corrections, bonus).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "report/month_view.h"
+#include "store/month_file.h"
 #include "session/session.h"
 #include "report/summary_table.h"
 #include "report/text_report.h"
@@ -84,6 +87,28 @@ TEST_F(MonthViewTest, CaptionPeriodAndCleanMonth) {
   EXPECT_TRUE(v.grid.IsSeparatorRow(7));
   EXPECT_EQ(v.grid.RowCount(), 1 + 30 + 4);
   EXPECT_EQ(v.grid.map.RowOfDay(30), 34);
+}
+
+TEST_F(MonthViewTest, AMonthFileNamedInCapitalsIsRead) {
+  // A share with case-sensitive names, written by a program that names its
+  // files in capitals.
+  fx.Punch(P('B', "01/04/13", "08:00"));
+  fx.Punch(P('E', "01/04/13", "16:00"));
+  std::filesystem::rename(fx.Dir() / "m1304.wrk", fx.Dir() / "M1304.WRK");
+  Open();
+  MonthView v = Show();
+  ASSERT_TRUE(v.shown);
+  EXPECT_EQ(v.grid.rows[1][2], "08:00");
+  EXPECT_EQ(v.grid.rows[1][3], "16:00");
+  // A new record goes into that file; no second file appears beside it.
+  std::string error;
+  ASSERT_TRUE(AppendRecord(DefaultFileAccess(), MonthFileName(s->settings, "02/04/13"),
+                           test::PunchLine(P('B', "02/04/13", "08:00")), &error).ok);
+  EXPECT_EQ(std::filesystem::file_size(fx.Dir() / "M1304.WRK"), 3u * 32u);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fx.Dir()))
+    files += entry.path().extension() == ".wrk" || entry.path().extension() == ".WRK";
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(MonthViewTest, CaptionWithCompanies) {
@@ -383,9 +408,11 @@ TEST_F(MonthViewTest, UnreadableDataIsAnErrorNotAnEmptyMonth) {
   };
   const std::vector<Case> cases = {
       {"a directory", [&] { std::filesystem::create_directory(file); }, file.string() + ": not a regular file"},
+#ifndef _WIN32  // Windows has no FIFO; Wine makes no symbolic links
       {"a fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); }, file.string() + ": not a regular file"},
       {"a symbolic link", [&] { std::filesystem::create_symlink("/etc/hostname", file); },
        file.string() + ": not a regular file"},
+#endif
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(file);

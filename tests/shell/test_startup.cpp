@@ -2,6 +2,13 @@
 // load, and the month the report screen opens on.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cwchar>
+#endif
+
+#include <algorithm>
 #include <fstream>
 
 #include "shell/startup.h"
@@ -75,6 +82,55 @@ TEST(Keyboard, TheSystemLayerAnswers) {
   EXPECT_LE(p.ComputerName().size(), 15u);
   SelectHebrewKeyboard(p);  // nothing to select here, and no failure
 }
+
+#ifdef _WIN32
+TEST(Keyboard, WindowsLayoutsAreChosenByTheirLanguageName) {
+  // Hebrew and English (United States) added to the layouts of this desktop
+  // where the system lets a program do so (Wine without a display keeps its
+  // one layout).
+  LoadKeyboardLayoutW(L"0000040D", 0);
+  LoadKeyboardLayoutW(L"00000409", 0);
+  Platform& p = SystemPlatform();
+  const int count = p.LayoutCount();
+  ASSERT_GE(count, 1);
+  HKL listed[kMaxLayouts] = {};
+  ASSERT_EQ(GetKeyboardLayoutList(kMaxLayouts, listed), count);
+  auto language = [](HKL layout) { return PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(layout))); };
+  bool hasEnglish = false, hasHebrew = false;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = p.LayoutLanguageName(i);
+    EXPECT_FALSE(name.empty()) << i;
+    if (language(listed[i]) == LANG_ENGLISH) {
+      hasEnglish = true;
+      EXPECT_NE(name.find("English"), std::string::npos) << name;
+    }
+    if (language(listed[i]) == LANG_HEBREW) {
+      hasHebrew = true;
+      EXPECT_NE(name.find("Hebrew"), std::string::npos) << name;
+    }
+  }
+  ASSERT_TRUE(hasEnglish);
+  SelectEnglishKeyboard(p);
+  EXPECT_EQ(language(GetKeyboardLayout(0)), LANG_ENGLISH);
+  SelectHebrewKeyboard(p);  // the default layout when there is no Hebrew one
+  if (hasHebrew) {
+    EXPECT_EQ(language(GetKeyboardLayout(0)), LANG_HEBREW);
+  }
+  RestoreDefaultKeyboard(p);
+  EXPECT_EQ(p.LayoutCount(), count);  // the list is not reordered
+}
+
+TEST(Platform, WindowsNamesOfTheUserAndTheComputer) {
+  wchar_t user[256] = {};
+  DWORD length = 256;
+  ASSERT_TRUE(GetUserNameW(user, &length));
+  Platform& p = SystemPlatform();
+  EXPECT_FALSE(p.UserName().empty());
+  EXPECT_EQ(p.UserName().size(), std::wcslen(user));  // an ASCII name here; no terminating null counted
+  EXPECT_FALSE(p.ComputerName().empty());
+  EXPECT_LE(p.ComputerName().size(), 15u);
+}
+#endif
 
 // ---------------------------------------------------------------- loading
 

@@ -1,13 +1,15 @@
 // Several processes append to one month file through AppendRecord while an
 // incremental scanner indexes it: every record must be whole and indexed
 // exactly once. The short form runs with the tests; scripts/soak.sh runs the
-// full form (DZ_SOAK_WRITERS=8 DZ_SOAK_RECORDS=10000).
+// full form (DZ_SOAK_WRITERS=8 DZ_SOAK_RECORDS=10000). The writers are
+// this test program started again (on both systems).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "store/month_file.h"
 #include "store/tx_index.h"
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -34,43 +37,57 @@ std::string Record(int writer, int seq) {
   return std::string(r, 30);
 }
 
+std::filesystem::path FromUtf8(const std::string& text) { return std::filesystem::path(std::u8string(text.begin(), text.end())); }
+
+// A writer's part: its records, then a file "done<writer>" beside the month file.
+int AppendAsWriter(int w, const std::filesystem::path& file, int records) {
+  int failed = 0;
+  for (int i = 0; i < records; ++i) {
+    std::string error;
+    if (!AppendRecord(DefaultFileAccess(), file, Record(w, i), &error).ok) ++failed;
+  }
+  std::ofstream(file.parent_path() / ("done" + std::to_string(w))).close();
+  return failed == 0 ? 0 : 1;
+}
+
 TEST(Concurrency, ParallelAppendsWithAScannerAreWholeAndIndexedOnce) {
   const int writers = FromEnv("DZ_SOAK_WRITERS", 8), records = FromEnv("DZ_SOAK_RECORDS", 500);
+  // A writer is this program started again: "<writer> <month file>".
+  if (std::string role = test::ChildRole("DZ_SOAK_WRITER"); !role.empty()) {
+    const size_t blank = role.find(' ');
+    std::exit(AppendAsWriter(std::stoi(role.substr(0, blank)), FromUtf8(role.substr(blank + 1)), records));
+  }
   ASSERT_LE(writers, 8);  // 25 workers each
   test::FixtureBuilder fx;
   for (int n = 1; n <= kMaxWorkers; ++n) fx.Worker(n).Active().Card1(std::to_string(n));
   Settings s;
   ASSERT_TRUE(fx.Load(s).ok);
   const std::filesystem::path file = fx.MonthFile("05/12/13");
+  const std::u8string fileText = file.u8string();
 
-  std::vector<pid_t> children;
+  std::vector<std::unique_ptr<test::SelfProcess>> children;
   for (int w = 0; w < writers; ++w) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int failed = 0;
-      for (int i = 0; i < records; ++i) {
-        std::string error;
-        if (!AppendRecord(DefaultFileAccess(), file, Record(w, i), &error).ok) ++failed;
-      }
-      _exit(failed == 0 ? 0 : 1);
-    }
-    children.push_back(pid);
+    children.push_back(std::make_unique<test::SelfProcess>(
+        "DZ_SOAK_WRITER", std::to_string(w) + " " + std::string(fileText.begin(), fileText.end())));
+    ASSERT_TRUE(children.back()->Started());
   }
-  // The scanner reads what has been appended so far, again and again.
+  auto allDone = [&] {
+    for (int w = 0; w < writers; ++w)
+      if (!std::filesystem::exists(file.parent_path() / ("done" + std::to_string(w)))) return false;
+    return true;
+  };
+  // The scanner reads what has been appended so far, again and again, until
+  // every writer is done (a writer that dies leaves no mark: the scanning
+  // then stops after ten minutes and its exit status fails the test).
   TxIndex index;
   TTransRec rec;
   int scans = 0;
-  for (size_t running = children.size(); running > 0;) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  do {
     index.IndexNewRecords(s, "01/12/13", "31/12/13", DefaultFileAccess(), rec);
     ++scans;
-    int status = 0;
-    pid_t done = waitpid(-1, &status, WNOHANG);
-    if (done > 0) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      --running;
-    }
-  }
+  } while (!allDone() && std::chrono::steady_clock::now() < giveUp);
+  for (auto& child : children) EXPECT_EQ(child->Wait(), 0);
   index.IndexNewRecords(s, "01/12/13", "31/12/13", DefaultFileAccess(), rec);
 
   const std::string bytes = test::ReadWholeFile(file);

@@ -1,14 +1,19 @@
 #include "store/month_file.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "store/cp1255.h"
 #include "support/failing_file_access.h"
 #include "support/fixture_builder.h"
+#include "support/processes.h"
 #include "support/read_file.h"
 
 namespace dz {
@@ -35,19 +41,6 @@ std::string Rec(std::initializer_list<std::string_view> pieces) {
   for (auto p : pieces) r += p;
   EXPECT_EQ(r.size(), 30u) << r;
   return r;
-}
-
-// Runs `body` in a child process, as an unprivileged user when asked (a
-// root process writes read-only files anyway); returns its exit status.
-int RunInChild(const std::function<int()>& body, bool asNobody) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 class MonthFileTest : public ::testing::Test {
@@ -485,13 +478,42 @@ TEST_F(MonthFileTest, OverwriteNeverCreatesOrExtendsAFile) {
   }
 }
 
+TEST_F(MonthFileTest, OnlyARegularFileIsReadOrWritten) {
+  // Anyone may create names in the shared data directory.
+  std::vector<std::filesystem::path> refused = {fx.Dir() / "m1312.wrk"};
+  std::filesystem::create_directory(refused[0]);
+#ifdef _WIN32
+  refused.push_back(fx.Dir() / "NUL");  // a device under a file's name
+  // A symbolic link (a reparse point) is refused, not followed.
+  WriteAll(fx.Dir() / "target.wrk", Rec({"01000004200001", "05-12-13", "1110830B"}) + "\r\n");
+  std::error_code linked;
+  std::filesystem::create_symlink(fx.Dir() / "target.wrk", fx.Dir() / "m1311.wrk", linked);
+  // (Wine makes no symbolic links; on Windows this needs the right to make them.)
+  if (!linked) refused.push_back(fx.Dir() / "m1311.wrk");
+  else std::printf("note: no symbolic link made here (%s); reparse points not tried\n", linked.message().c_str());
+#endif
+  FileAccess& fs = DefaultFileAccess();
+  for (const auto& p : refused) {
+    EXPECT_EQ(fs.OpenRead(p), nullptr) << p;
+    EXPECT_EQ(fs.SizeOf(p), 0) << p;
+    EXPECT_FALSE(fs.Exists(p)) << p;
+    std::string error;
+    EXPECT_FALSE(fs.Append(p, std::string(30, 'x'), &error).ok) << p;
+    EXPECT_FALSE(fs.Overwrite(p, 0, "x")) << p;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(refused[0]));
+#ifdef _WIN32
+  EXPECT_EQ(ReadWholeFile(fx.Dir() / "target.wrk"), Rec({"01000004200001", "05-12-13", "1110830B"}) + "\r\n");
+#endif
+}
+
 TEST_F(MonthFileTest, WritesToAReadOnlyFileFailAndChangeNothing) {
   std::filesystem::path p = fx.Dir() / "m1312.wrk";
   const std::string r1 = Rec({"01000004200001", "05-12-13", "1110830B"});
   WriteAll(p, r1 + "\r\n");
-  chmod(fx.Dir().c_str(), 0755);
-  chmod(p.c_str(), 0444);
-  int status = RunInChild([&] {
+  std::filesystem::permissions(fx.Dir(), std::filesystem::perms(0755));
+  test::SetReadOnly(p, true);
+  int status = test::RunIsolated([&] {
     std::string error;
     if (AppendRecord(DefaultFileAccess(), p, r1, &error).ok) return 1;
     if (OpenForAppend(DefaultFileAccess(), p, &error) != -1) return 2;
@@ -500,6 +522,7 @@ TEST_F(MonthFileTest, WritesToAReadOnlyFileFailAndChangeNothing) {
   }, true);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadWholeFile(p), r1 + "\r\n");
+  test::SetReadOnly(p, false);
 }
 
 TEST_F(MonthFileTest, AppendCutShortByAFullDeviceLeavesNoPartialRecord) {
@@ -508,7 +531,10 @@ TEST_F(MonthFileTest, AppendCutShortByAFullDeviceLeavesNoPartialRecord) {
   std::filesystem::path p = fx.Dir() / "m1312.wrk";
   const std::string r1 = Rec({"01000004200001", "05-12-13", "1110830B"});
   WriteAll(p, r1 + "\r\n");
-  int status = RunInChild([&] {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no per-process file size limit to cut a write short";
+#else
+  int status = test::RunIsolated([&] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{48, 48};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
@@ -518,6 +544,7 @@ TEST_F(MonthFileTest, AppendCutShortByAFullDeviceLeavesNoPartialRecord) {
   }, false);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadWholeFile(p), r1 + "\r\n");
+#endif
 }
 
 TEST_F(MonthFileTest, FailingWriteAtAChosenByteIsReportedAndWritesNothing) {
@@ -575,33 +602,47 @@ TEST_F(MonthFileTest, CheckedOverwriteTouchesOnlyThisWorkersRecordOfTheKind) {
   EXPECT_EQ(OverwriteRecordChecked(DefaultFileAccess(), p, 0, s, 1, "F", 29, "FF"), OverwriteOutcome::Failed);
 }
 
+// One writer of the test below: appends its records as soon as the start
+// file appears, and logs where each landed. Returns the exit code.
+int AppendAsWriter(const std::filesystem::path& dir, int w, int records) {
+  const std::filesystem::path p = dir / "m1312.wrk";
+  for (int wait = 0; !std::filesystem::exists(dir / "start"); ++wait) {
+    if (wait > 60000) return 4;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::ofstream log(dir / ("log" + std::to_string(w)), std::ios::trunc);
+  for (int i = 0; i < records; ++i) {
+    char line[31];
+    std::snprintf(line, sizeof line, "%01d%04d%04d%020dB", w, i, w, i * 7);
+    std::string error;
+    AppendResult r = AppendRecord(DefaultFileAccess(), p, std::string_view(line, 30), &error);
+    if (!r.ok) return 2;
+    log << r.position << ' ' << line << '\n';
+  }
+  log.close();
+  return log.good() ? 0 : 3;
+}
+
 TEST_F(MonthFileTest, SeveralProcessesAppendingAtOnceKeepEveryRecordWhole) {
-  std::filesystem::path p = fx.Dir() / "m1312.wrk";
   constexpr int kWriters = 6, kRecords = 400;
-  std::vector<pid_t> children;
+  // The writers are this test program started again: "<writer> <folder>".
+  if (std::string role = test::ChildRole("DZ_APPEND_WRITER"); !role.empty()) {
+    size_t blank = role.find(' ');
+    std::string folder = role.substr(blank + 1);
+    std::exit(AppendAsWriter(std::filesystem::path(std::u8string(folder.begin(), folder.end())),
+                             std::stoi(role.substr(0, blank)), kRecords));
+  }
+  std::filesystem::path p = fx.Dir() / "m1312.wrk";
+  const std::u8string dir = fx.Dir().u8string();
+  std::vector<std::unique_ptr<test::SelfProcess>> writers;
   for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::ofstream log(fx.Dir() / ("log" + std::to_string(w)), std::ios::trunc);
-      for (int i = 0; i < kRecords; ++i) {
-        char line[31];
-        std::snprintf(line, sizeof line, "%01d%04d%04d%020dB", w, i, w, i * 7);
-        std::string error;
-        AppendResult r = AppendRecord(DefaultFileAccess(), p, std::string_view(line, 30), &error);
-        if (!r.ok) _exit(2);
-        log << r.position << ' ' << line << '\n';
-      }
-      log.close();
-      _exit(log.good() ? 0 : 3);
-    }
-    children.push_back(pid);
+    writers.push_back(std::make_unique<test::SelfProcess>(
+        "DZ_APPEND_WRITER", std::to_string(w) + " " + std::string(dir.begin(), dir.end())));
+    ASSERT_TRUE(writers.back()->Started());
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  // All of them start appending at the same moment.
+  std::ofstream(fx.Dir() / "start").close();
+  for (auto& writer : writers) ASSERT_EQ(writer->Wait(), 0);
   const std::string bytes = ReadWholeFile(p);
   ASSERT_EQ(bytes.size(), size_t(kWriters * kRecords * 32));
   for (size_t at = 0; at < bytes.size(); at += 32) ASSERT_EQ(bytes.substr(at + 30, 2), "\r\n") << at;
@@ -632,11 +673,15 @@ TEST_F(MonthFileTest, OnlyRegularFilesAreReadOrWritten) {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
   };
+  // (Windows has no FIFO; Wine makes no symbolic links: the reparse points
+  // are tried by OnlyARegularFileIsReadOrWritten where they can be made.)
   const std::vector<Case> cases = {
-      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
       {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+#ifndef _WIN32
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
       {"symbolic link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(target, p); }},
       {"dangling link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(fx.Dir() / "nowhere", p); }},
+#endif
   };
   for (const Case& c : cases) {
     const std::filesystem::path p = fx.Dir() / "m1312.wrk";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,12 +29,8 @@ const std::string kOpenError3 = "שגיאה בפתיחת קובץ  נתונים3
 std::unique_ptr<Settings> NewSettings() { return std::make_unique<Settings>(); }
 
 std::string ReadFile(const std::filesystem::path& p) {
-  std::string bytes(std::filesystem::file_size(p), '\0');
-  FILE* f = std::fopen(p.c_str(), "rb");
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(got);
-  return bytes;
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // ---------------------------------------------------------------- the load
@@ -85,6 +83,21 @@ TEST(SettingsLoad, MissingSettingsFileNamesItsDrive) {
   EXPECT_EQ(r.message, kOpenError + DriveOf((fx.Dir() / "nowhere" / "zv_log.INI").string()));
 }
 
+TEST(SettingsLoad, AHebrewFolderNameIsUtf8InMessagesAndTheStoredDirectory) {
+  // On Windows such a name does not fit every local code page.
+  FixtureBuilder fx;
+  fx.WriteSettings();
+  const std::filesystem::path hebrew = fx.Dir() / std::u8string(u8"נתונים");
+  std::filesystem::create_directory(hebrew);
+  for (const char* name : {"zv_log.INI", "zv_log2.INI", "zv_log3.INI"})
+    std::filesystem::copy_file(fx.Dir() / name, hebrew / name);
+  EXPECT_NE(LocalPathText(hebrew).find("נתונים"), std::string::npos);
+  auto s = NewSettings();
+  EXPECT_TRUE(LoadSettingsFiles(*s, hebrew).ok);
+  LoadResult r = LoadSettingsFiles(*s, hebrew / "חסר");
+  EXPECT_EQ(r.message, kOpenError + DriveOf(LocalPathText(hebrew / "חסר" / "zv_log.INI")));
+}
+
 TEST(SettingsLoad, UnreadableFiles) {
   // A settings file that exists but cannot be read fails without a message;
   // the secondary files fail with their own messages.
@@ -122,7 +135,9 @@ TEST(SettingsLoad, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(s->CardToWorker("44"), 4);
   EXPECT_EQ(s->AgreementOf(12).M.U16(ag::kMonthlyHours), 150);
 
-  EXPECT_EQ(FindFileNoCase(fx.Dir(), "zv_log.INI"), fx.Dir() / "ZV_LOG.ini");
+  // The same file (on Windows the name may keep the asked spelling).
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(FindFileNoCase(fx.Dir(), "zv_log.INI"), fx.Dir() / "ZV_LOG.ini", ec));
   EXPECT_EQ(FindFileNoCase(fx.Dir(), "absent.wrk"), fx.Dir() / "absent.wrk");
   EXPECT_EQ(FindFileNoCase(fx.Dir() / "no-such-dir", "x"), fx.Dir() / "no-such-dir" / "x");
 }
@@ -190,10 +205,31 @@ TEST(SettingsLoad, StoredWindowsPathsBecomeLocalPaths) {
       {"C:\\DIRAVOV", "C:/DIRAVOV"},
       {"\\\\server\\share\\data", "//server/share/data"},
       {"/mnt/data\\sub", "/mnt/data/sub"},
+#else
+      {"C:\\DIRAVOV", "C:\\DIRAVOV"},
+      {"\\\\server\\share\\DIRAVOV", "\\\\server\\share\\DIRAVOV"},
+      {"D:\\data/sub", "D:\\data/sub"},
 #endif
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StoredPathToLocal(c.stored), std::filesystem::path(c.local)) << c.stored;
+#ifdef _WIN32
+  // A drive letter and a server name are the roots of the stored directory.
+  EXPECT_EQ(StoredPathToLocal("C:\\DIRAVOV").root_name(), std::filesystem::path("C:"));
+  // The server name reaches the system as it was stored.
+  EXPECT_EQ((StoredPathToLocal("\\\\server\\share\\DIRAVOV") / "m1502.wrk").native(),
+            std::wstring(L"\\\\server\\share\\DIRAVOV\\m1502.wrk"));
+#endif
+  // Stored text is UTF-8 on every system, whatever the local code page.
+  const std::u8string folder = StoredPathToLocal("C:\\נתונים\\DIRAVOV").parent_path().filename().u8string();
+  EXPECT_EQ(std::string(folder.begin(), folder.end()), "נתונים");
+  for (const char* stored : {"\\\\server\\share\\DIRAVOV", "C:\\נתונים"}) {
+    FixtureBuilder unc;
+    unc.SetStoredDataDirText(stored);
+    auto loaded = NewSettings();
+    ASSERT_TRUE(unc.Load(*loaded).ok) << stored;
+    EXPECT_EQ(loaded->MonthDir(), StoredPathToLocal(stored)) << stored;
+  }
 
   FixtureBuilder fx;
   fx.SetStoredDataDirText("C:\\DIRAVOV");

@@ -341,6 +341,17 @@ TEST_F(TxIndexTest, MarkerNamesComeOnlyFromUsableCardTexts) {
   }
 }
 
+TEST_F(TxIndexTest, AMarkerNamedInAnotherCaseIsTheWorkersMarker) {
+  // Written by the main program on a share with case-sensitive names.
+  fx.WriteFile("c0042.UPD", "");
+  fx.WriteFile("C0007.Upd", "");
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(MarkerPath(s, 1, 1), fx.Dir() / "c0042.UPD", ec));
+  EXPECT_TRUE(std::filesystem::equivalent(MarkerPath(s, 2, 1), fx.Dir() / "C0007.Upd", ec));
+  EXPECT_TRUE(fs.Remove(MarkerPath(s, 1, 1)));
+  EXPECT_FALSE(std::filesystem::exists(fx.Dir() / "c0042.UPD"));
+}
+
 TEST_F(TxIndexTest, DeleteAllMarkersRemovesOnlyMarkerFiles) {
   const std::vector<std::string> markers = {"C0007.upd", "c0042.UPD", "C.upd", "Cabc.Upd"};
   const std::vector<std::string> others = {"x.upd", "C0007.upd.bak", "C0007.txt", "D0007.upd", "m1312.wrk"};

@@ -1,5 +1,13 @@
 #include "support/fixture_builder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#else
+#include <stdlib.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -158,11 +166,28 @@ std::string AmountLine(const AmountFields& f) {
 
 FixtureBuilder::FixtureBuilder()
     : mainSize_(zv::kSize), size2_(zv2::kSize), size3_(zv3::kSize) {
+#ifdef _WIN32
+  // No mkdtemp: a random name, taken only when the folder did not exist.
+  std::random_device seed;
+  std::mt19937_64 random(seed() ^ uint64_t(GetCurrentProcessId()) << 32);
+  for (int attempt = 0;; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dz-fixture-%012llx", (unsigned long long)(random() & 0xFFFFFFFFFFFFull));
+    std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) {
+      dir_ = candidate;
+      break;
+    }
+    if (attempt > 100) throw std::runtime_error("cannot create a temporary directory");
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "dz-fixture-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary directory");
   dir_ = std::filesystem::path(buf.data());
+#endif
   SetStoredDataDir(dir_);
 }
 

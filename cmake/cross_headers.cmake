@@ -1,0 +1,25 @@
+# The header-only libraries of a cross build. Debian installs them in
+# /usr/include beside the build machine's C library, which must never come
+# before the cross compiler's own headers; so each library is linked into a
+# folder of its own under the build tree and only that folder is searched.
+set(DZ_CROSS_HEADERS ${CMAKE_BINARY_DIR}/cross-headers)
+file(MAKE_DIRECTORY ${DZ_CROSS_HEADERS})
+foreach(entry SimpleIni.h CLI nlohmann)
+  if(NOT EXISTS /usr/include/${entry})
+    continue()
+  endif()
+  if(NOT EXISTS ${DZ_CROSS_HEADERS}/${entry})
+    file(CREATE_LINK /usr/include/${entry} ${DZ_CROSS_HEADERS}/${entry} SYMBOLIC)
+  endif()
+endforeach()
+if(EXISTS ${DZ_CROSS_HEADERS}/SimpleIni.h)
+  set(DZ_SIMPLEINI_INCLUDE_DIR ${DZ_CROSS_HEADERS} CACHE PATH "SimpleIni.h folder" FORCE)
+endif()
+if(EXISTS ${DZ_CROSS_HEADERS}/CLI/CLI.hpp AND NOT TARGET CLI11::CLI11)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${DZ_CROSS_HEADERS})
+endif()
+if(EXISTS ${DZ_CROSS_HEADERS}/nlohmann/json.hpp AND NOT TARGET nlohmann_json::nlohmann_json)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${DZ_CROSS_HEADERS})
+endif()
