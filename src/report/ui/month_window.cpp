@@ -128,6 +128,14 @@ Tform_browse_specific_worker::Tform_browse_specific_worker(Session& session, QWi
   editing_ = new MonthEditing(session_, *this);
 }
 
+// The editing child watches the grid and the screen: it goes first, so that no
+// event of the children destroyed after this reaches it while the screen is
+// only half there.
+Tform_browse_specific_worker::~Tform_browse_specific_worker() {
+  delete editing_;
+  editing_ = nullptr;
+}
+
 void Tform_browse_specific_worker::NameAndOrderControls() {
   btnChooseReport->setToolTip("הוספת דיווח היעדרות ליום המסומן");
   btnUndo->setToolTip("ביטול השינוי האחרון");

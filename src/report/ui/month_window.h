@@ -39,6 +39,7 @@ class Tform_browse_specific_worker : public QWidget {
   Q_OBJECT
  public:
   explicit Tform_browse_specific_worker(Session& session, QWidget* parent = nullptr);
+  ~Tform_browse_specific_worker() override;
 
   // ---- size by screen ----
   // 0..3: 1 from an 800-pixel work area on a screen higher than 600, 2 from
