@@ -12,25 +12,9 @@ namespace {
 
 // "dd/mm/yy" -> calendar day; false when the text is not a date.
 bool ToSysDays(std::string_view date, std::chrono::sys_days& out) {
-  // Eight characters "dd/mm/yy", digits in place, and a calendar date.
-  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return false;
-  auto digit = [&](size_t i) { return date[i] >= '0' && date[i] <= '9'; };
-  if (!(digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7))) return false;
-  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
-  const int d = two(0), m = two(3), y2 = two(6);
-  const int y = y2 < 80 ? 2000 + y2 : 1900 + y2;
-  if (m < 1 || m > 12 || d < 1) return false;
-  static constexpr int kMonthDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-  if (d > (m == 2 && leap ? 29 : kMonthDays[m])) return false;
-  // Days since 1970-01-01 in whole integers (years counted from March, so
-  // that the leap day ends a year; the year here is always positive).
-  const int ym = y - (m <= 2 ? 1 : 0);
-  const int era = ym / 400;
-  const int yoe = ym - era * 400;
-  const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  out = std::chrono::sys_days{std::chrono::days{era * 146097 + doe - 719468}};
+  int days = 0;
+  if (!DayNumberOf(date, days)) return false;
+  out = std::chrono::sys_days{std::chrono::days{days}};
   return true;
 }
 

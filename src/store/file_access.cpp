@@ -18,7 +18,6 @@ namespace dz {
 
 namespace {
 
-const char kCannotMakeDirectory[] = "לא ניתן לייצר ספריה ";
 
 class FdCloser {
  public:
@@ -188,19 +187,7 @@ class PosixFileAccess : public FileAccess {
 
   AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {
     AppendResult result;
-    std::filesystem::path dir = path.parent_path();
-    if (!dir.empty()) {
-      std::error_code ec;
-      bool isDir = std::filesystem::is_directory(dir, ec);
-      if (!isDir) {
-        ec.clear();
-        std::filesystem::create_directories(dir, ec);
-        if (ec || !std::filesystem::is_directory(dir, ec)) {
-          if (error) *error = kCannotMakeDirectory + dir.string();
-          return result;
-        }
-      }
-    }
+    if (!MakeParentDirectory(path, error)) return result;
     FdCloser fd(OpenRegular(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
     if (fd.get() < 0) {
       if (error && IsNotRegular(path.c_str())) *error = path.string() + ": " + kNotRegular;

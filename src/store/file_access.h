@@ -62,6 +62,9 @@ struct FileStatus {
 };
 // "not a regular file", "cannot be read", or "" for the other states.
 const char* FileStateText(FileState state);
+// Makes the folder a month file is appended to when it is not there yet;
+// false, with the message in `error`, when it cannot be made.
+bool MakeParentDirectory(const std::filesystem::path& path, std::string* error);
 
 struct AppendResult {
   bool ok = false;

@@ -3,6 +3,23 @@
 
 namespace dz {
 
+bool MakeParentDirectory(const std::filesystem::path& path, std::string* error) {
+  const std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  ec.clear();
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    if (error) {
+      const std::u8string text = dir.u8string();  // the path as UTF-8 on every system
+      *error = "לא ניתן לייצר ספריה " + std::string(text.begin(), text.end());
+    }
+    return false;
+  }
+  return true;
+}
+
 const char* FileStateText(FileState state) {
   switch (state) {
     case FileState::NotRegular: return "not a regular file";

@@ -28,7 +28,6 @@ namespace dz {
 
 namespace {
 
-const char kCannotMakeDirectory[] = "לא ניתן לייצר ספריה ";
 const char kNotRegular[] = "not a regular file";
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -254,19 +253,7 @@ class WinFileAccess : public FileAccess {
 
   AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {
     AppendResult result;
-    std::filesystem::path dir = path.parent_path();
-    if (!dir.empty()) {
-      std::error_code ec;
-      bool isDir = std::filesystem::is_directory(dir, ec);
-      if (!isDir) {
-        ec.clear();
-        std::filesystem::create_directories(dir, ec);
-        if (ec || !std::filesystem::is_directory(dir, ec)) {
-          if (error) *error = kCannotMakeDirectory + Utf8(dir);
-          return result;
-        }
-      }
-    }
+    if (!MakeParentDirectory(path, error)) return result;
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end.
     // (Reading is asked for only because a byte-range lock needs it.)
     Handle h(OpenRegular(path, FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES, OPEN_ALWAYS));

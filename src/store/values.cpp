@@ -75,6 +75,8 @@ bool CalendarDate(std::string_view date, std::chrono::year_month_day& out) {
   return out.ok();
 }
 
+}  // namespace
+
 // The days from 1970-01-01 to a "dd/mm/yy" date, in whole integers; false
 // when the text is not a calendar date (as CalendarDate).
 bool DayNumberOf(std::string_view date, int& days) {
@@ -94,6 +96,8 @@ bool DayNumberOf(std::string_view date, int& days) {
   days = era * 146097 + doe - 719468;
   return true;
 }
+
+namespace {
 
 int HexNibble(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -104,6 +104,9 @@ struct MonthYear {
   int year = 0;
 };
 MonthYear MonthYearOf(std::string_view date);
+// The days from 1970-01-01 to a "dd/mm/yy" date (two-digit years by the
+// century rule); false when the text is not a calendar date.
+bool DayNumberOf(std::string_view date, int& days);
 int WeekdayOf(std::string_view date);                    // 1 Sunday .. 7 Saturday; 1 when not a date
 int DaysInMonth(int month, int year2);                   // month 0 counts as February
 std::string FirstOfNextMonth(std::string_view date);
