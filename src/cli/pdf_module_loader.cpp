@@ -67,8 +67,9 @@ bool WritePdfWithModule(const std::vector<PrintReport>& reports, const std::file
     error = loadError;
     return false;
   }
+  const std::string packed = PackPrintReports(reports);
   char text[1024] = {};
-  if (entry(kPdfModuleInterface, &reports, out.c_str(), text, sizeof text) == 1) return true;
+  if (entry(packed.data(), packed.size(), out.c_str(), text, sizeof text) == 1) return true;
   error = text[0] ? text : "cannot write " + out.string();
   return false;
 }

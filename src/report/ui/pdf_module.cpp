@@ -23,14 +23,15 @@ int Refuse(const std::string& message, char* error, size_t errorSize) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int dz_write_print_reports_pdf(
-    size_t interface, const std::vector<dz::PrintReport>* reports, const char* path, char* error, size_t errorSize) {
-  if (interface != dz::kPdfModuleInterface)
-    return Refuse("the PDF writer module belongs to another build of dadezu-report", error, errorSize);
-  if (!reports || !path) return Refuse("nothing to print", error, errorSize);
+extern "C" __attribute__((visibility("default"))) int dz_write_print_reports_pdf(const char* packed, size_t packedSize,
+                                                                                const char* path, char* error,
+                                                                                size_t errorSize) {
   // Nothing may leave the module but the outcome.
   try {
-    const dz::PdfOutcome outcome = dz::WritePrintReportsPdf(*reports, std::filesystem::path(path));
+    std::vector<dz::PrintReport> reports;
+    if (!packed || !path || !dz::UnpackPrintReports(std::string_view(packed, packedSize), reports))
+      return Refuse("the PDF writer module belongs to another build of dadezu-report", error, errorSize);
+    const dz::PdfOutcome outcome = dz::WritePrintReportsPdf(reports, std::filesystem::path(path));
     return outcome.ok ? 1 : Refuse(outcome.error, error, errorSize);
   } catch (const std::exception& e) {
     return Refuse(std::string("cannot write the PDF: ") + e.what(), error, errorSize);
