@@ -705,19 +705,27 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
     return result;
   }
 
+  // A fresh zv_log2.INI image (FillDefaults wrote the default agreements
+  // into it; here their regions hold zeros), under the file. A file of the
+  // whole size covers every byte of it: then the defaults are not made.
   std::filesystem::path path2 = FindFileNoCase(dataDir, "zv_log2.INI");
   if (!ExistsFile(path2)) {
     settings.DefaultSecondary2();
   } else {
-    settings.DefaultSecondary2();
-    if (ReadOver(path2, settings.secondary2, zv2::kSize) < 0) {
+    int64_t got = ReadOver(path2, settings.secondary2, zv2::kSize);
+    if (got >= 0 && got < int64_t(zv2::kSize)) {
+      settings.DefaultSecondary2();
+      got = ReadOver(path2, settings.secondary2, zv2::kSize);
+    }
+    if (got < 0) {
+      settings.DefaultSecondary2();
       result.message = std::string(kMsgOpenSecondary2) + DriveOf(LocalPathText(path2));
       return result;
     }
   }
 
+  // FillDefaults made the fresh zv_log3.INI image.
   std::filesystem::path path3 = FindFileNoCase(dataDir, "zv_log3.INI");
-  settings.DefaultSecondary3();
   if (ExistsFile(path3)) {
     if (ReadOver(path3, settings.secondary3, zv3::kSize) < 0) {
       result.message = std::string(kMsgOpenSecondary3) + DriveOf(LocalPathText(path3));
