@@ -48,7 +48,9 @@ int RunMonthPdf(const std::filesystem::path& dataDir, int worker, const std::str
   s.CurrentWorker = worker;
   ChooseMonth(s, chosenMonth, chosenYear);
   MonthView view = ShowWorkerMonth(s, {.firstOpen = true});
-  for (const std::string& error : view.errors) std::cerr << OneLine(error) << "\n";
+  std::string warnings;  // written at once: stderr is unbuffered
+  for (const std::string& error : view.errors) warnings += OneLine(error) + "\n";
+  if (!warnings.empty()) std::cerr << warnings;
   return Write({ReportOf(s, view, chosenMonth, pdf)}, pdf);
 }
 
