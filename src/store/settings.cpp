@@ -693,8 +693,47 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
   return exact;
 }
 
+namespace {
+
+// The usual load: three files of their whole size and the right version.
+// Each covers its image entirely, so no default is made; anything else
+// (false) is left to the full load, which starts again from the defaults.
+bool LoadWholeSettingsFiles(Settings& settings, const std::filesystem::path& dataDir) {
+  struct Image {
+    const char* name;
+    std::vector<uint8_t>& bytes;
+    size_t size;
+  };
+  const Image images[] = {{"zv_log.INI", settings.main, zv::kSize},
+                          {"zv_log2.INI", settings.secondary2, zv2::kSize},
+                          {"zv_log3.INI", settings.secondary3, zv3::kSize}};
+  for (const Image& image : images) {
+    const std::filesystem::path path = FindFileNoCase(dataDir, image.name);
+    if (!ExistsFile(path)) return false;
+    if (image.bytes.size() != image.size) image.bytes.assign(image.size, 0);
+    if (ReadOver(path, image.bytes, image.size) != int64_t(image.size)) return false;
+    if (&image.bytes == &settings.main &&
+        !(settings.main[0] == 4 && std::memcmp(settings.main.data() + 1, "1.03", 4) == 0))
+      return false;
+  }
+  settings.settingsDir = dataDir;
+  settings.BuildProjectMap();
+  settings.MergeAgreements();
+  settings.RepairSettings();
+  settings.BuildCardMap();
+  settings.NormaliseWageModes();
+  settings.MergeAgreements();
+  return true;
+}
+
+}  // namespace
+
 LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& dataDir) {
   LoadResult result;
+  if (LoadWholeSettingsFiles(settings, dataDir)) {
+    result.ok = true;
+    return result;
+  }
   settings.FillDefaults();
   settings.settingsDir = dataDir;
   WriteLpString(settings.main, zv::kDataDir, 255, ToStored(LocalPathText(dataDir)));

@@ -284,6 +284,38 @@ TEST(SettingsLoad, TheSameSettingsHoweverTheyStarted) {
   }
 }
 
+// Whole files are taken as they are, without making the defaults first: a
+// secondary file cut before a tail that equals its defaults (read over the
+// defaults) gives the very same settings.
+TEST(SettingsLoad, WholeFilesLoadAsFilesCutBeforeTheirDefaultTail) {
+  FixtureBuilder fx;
+  fx.Worker(1).Active().Name("דן").Card1("5").Password("1").FixedRemark("הערה").Start("010113");
+  fx.Worker(7).Active().Name("שרה").Card1("0012").Card2("13");
+  fx.Agreement(3).Byte('M', ag::kOvertimeMode, 0);
+  fx.Agreement(14).U16('M', ag::kMonthlyHours, 150);
+  fx.Set().Project(2, 9, true, "p").Project(4, 9, false, "q");
+  fx.WriteSettings();
+  auto whole = NewSettings();
+  LoadedState expected(*whole, LoadSettingsFiles(*whole, fx.Dir()));
+  ASSERT_TRUE(expected.result.ok);
+
+  auto defaults = NewSettings();
+  defaults->DefaultSecondary2();  // DefaultSecondary3 is part of FillDefaults
+  for (auto [name, image] : {std::pair{"zv_log2.INI", &defaults->secondary2}, std::pair{"zv_log3.INI", &defaults->secondary3}}) {
+    SCOPED_TRACE(name);
+    const std::string file = ReadFile(fx.Dir() / name);
+    ASSERT_EQ(file.size(), image->size());
+    size_t tail = 0;
+    while (tail < file.size() && uint8_t(file[file.size() - 1 - tail]) == (*image)[image->size() - 1 - tail]) ++tail;
+    ASSERT_GT(tail, 0u);
+    std::filesystem::resize_file(fx.Dir() / name, file.size() - tail);
+    auto cut = std::make_unique<Settings>(Settings::ToBeLoaded{});
+    LoadedState loaded(*cut, LoadSettingsFiles(*cut, fx.Dir()));
+    loaded.ExpectSameAs(expected, name);
+    std::ofstream(fx.Dir() / name, std::ios::binary) << file;
+  }
+}
+
 TEST(SettingsLoad, SettingsFilesFromDataDirMonthFilesFromTheStoredField) {
   FixtureBuilder fx;
   fx.SetStoredDataDir("/srv/attendance/data");
