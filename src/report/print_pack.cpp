@@ -10,7 +10,7 @@ namespace dz {
 namespace {
 
 // Raise the number whenever a field of the report is added or changed.
-constexpr std::string_view kPackHeader = "DZPRINT2";
+constexpr std::string_view kPackHeader = "DZPRINT1";
 
 void PutInt(std::string& out, int64_t value) {
   const uint32_t v = uint32_t(int32_t(value));
