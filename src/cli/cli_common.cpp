@@ -42,7 +42,7 @@ bool LoadForCli(Settings& settings, const std::filesystem::path& dataDir) {
 
 std::unique_ptr<Session> OpenSession(const std::filesystem::path& dataDir, const std::string& month,
                                      const Clock& today, int& chosenMonth, int& chosenYear) {
-  auto session = std::make_unique<Session>();
+  auto session = std::make_unique<Session>(Settings::ToBeLoaded{});
   if (!LoadForCli(session->settings, dataDir)) return nullptr;
   if (!ParseMonthYear(month, chosenMonth, chosenYear)) {
     std::cerr << "dadezu-report: --month must be MM/YYYY (a year 1980..2079)\n";

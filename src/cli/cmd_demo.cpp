@@ -239,7 +239,7 @@ int RunDemoData(const std::filesystem::path& outDir, const Clock& today) {
   }
 
   // Read the directory back as every user of it does, then write the months.
-  auto settings = std::make_unique<Settings>();
+  auto settings = std::make_unique<Settings>(Settings::ToBeLoaded{});
   if (!LoadForCli(*settings, dir)) return 2;
   WriteDemoMonthFiles(dir, *settings, today);
   std::cout << "demo data written to " << dirText << "\n";

@@ -36,8 +36,11 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
   }
 
   // Warnings leave the exit status at 0; the JSON carries them as "warnings".
-  if (format != Format::Json)
-    for (const std::string& warning : view.errors) std::cerr << OneLine(warning) << "\n";
+  if (format != Format::Json) {
+    std::string warnings;  // written at once: stderr is unbuffered
+    for (const std::string& warning : view.errors) warnings += OneLine(warning) + "\n";
+    if (!warnings.empty()) std::cerr << warnings;
+  }
   if (format == Format::Json)
     std::cout << DumpJson(MonthViewJson(s, view)) << "\n";
   else

@@ -9,12 +9,10 @@
 #include "access/eligible.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/pdf_module_loader.h"
 #include "report/month_view.h"
 #include "report/print_report.h"
 #include "session/session.h"
-#ifdef DZ_HAVE_PDF
-#include "report/ui/pdf_writer.h"
-#endif
 
 namespace dz::cli {
 
@@ -33,19 +31,10 @@ PrintReport ReportOf(Session& s, const MonthView& view, int chosenMonth, const P
 }
 
 int Write(const std::vector<PrintReport>& reports, const PdfRequest& pdf) {
-#ifdef DZ_HAVE_PDF
-  const PdfOutcome outcome = WritePrintReportsPdf(reports, pdf.out);
-  if (!outcome.ok) {
-    std::cerr << "dadezu-report: " << OneLine(outcome.error) << "\n";
-    return 2;
-  }
-  return 0;
-#else
-  (void)reports;
-  (void)pdf;
-  std::cerr << "dadezu-report: this build has no PDF format (built without Qt)\n";
+  std::string error;
+  if (WritePdfWithModule(reports, pdf.out, error)) return 0;
+  std::cerr << "dadezu-report: " << OneLine(error) << "\n";
   return 2;
-#endif
 }
 
 }  // namespace
@@ -59,7 +48,9 @@ int RunMonthPdf(const std::filesystem::path& dataDir, int worker, const std::str
   s.CurrentWorker = worker;
   ChooseMonth(s, chosenMonth, chosenYear);
   MonthView view = ShowWorkerMonth(s, {.firstOpen = true});
-  for (const std::string& error : view.errors) std::cerr << OneLine(error) << "\n";
+  std::string warnings;  // written at once: stderr is unbuffered
+  for (const std::string& error : view.errors) warnings += OneLine(error) + "\n";
+  if (!warnings.empty()) std::cerr << warnings;
   return Write({ReportOf(s, view, chosenMonth, pdf)}, pdf);
 }
 

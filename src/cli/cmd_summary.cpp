@@ -49,9 +49,13 @@ int RunSummary(const std::filesystem::path& dataDir, const std::string& month, c
       return 2;
     }
   }
+  // One write for all the lines: stderr is unbuffered, and a month file
+  // too full for every worker gives a line each.
+  std::string warnings;
   for (const SummaryRow& row : rows)
     for (const std::string& warning : row.warnings)
-      std::cerr << "worker " << row.worker << ": " << OneLine(warning) << "\n";
+      warnings += "worker " + std::to_string(row.worker) + ": " + OneLine(warning) + "\n";
+  if (!warnings.empty()) std::cerr << warnings;
 
   if (format == Format::Json)
     std::cout << SummaryJson(s, rows).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";

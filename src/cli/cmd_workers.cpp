@@ -104,7 +104,7 @@ void PrintText(const std::vector<WorkerRow>& rows) {
 }  // namespace
 
 int RunWorkers(const std::filesystem::path& dataDir, Format format) {
-  auto settings = std::make_unique<Settings>();
+  auto settings = std::make_unique<Settings>(Settings::ToBeLoaded{});
   if (!LoadForCli(*settings, dataDir)) return 2;
   std::vector<WorkerRow> rows = CollectRows(*settings);
   if (format == Format::Json) PrintJson(rows);

@@ -24,11 +24,14 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -51,86 +54,139 @@ Format FormatOf(const std::string& name) {
   return Format::Text;
 }
 
-int Run(int argc, char** argv) {
-  CLI::App app{"Attendance month reports of a DIRavov data directory, without windows.", "dadezu-report"};
-  app.require_subcommand(1, 1);
-
+// What the command line says, and the subcommands it was read with (null:
+// not declared).
+struct Options {
   std::string data, monthText, todayText, out, pdfOut;
   bool withTotals = false;
-  std::string monthFormat = "text", summaryFormat = "csv", workersFormat = "text";
+  std::string monthFormat = "text", summaryFormat = "csv", workersFormat = "text", editFormat = "text";
   int worker = 0;
-
-  CLI::App* month = app.add_subcommand("month", "One worker's month: grid, days, totals, wage, summary line.");
-  month->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
-  month->add_option("--worker", worker, "Worker number 1..200")->required();
-  month->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
-  month->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
-  month->add_option("--format", monthFormat, "text, json or pdf")->check(CLI::IsMember({"text", "json", "pdf"}));
-  month->add_option("--out", pdfOut, "The PDF file to write (--format pdf)");
-  month->add_flag("--with-totals", withTotals, "PDF: the month's totals and signature lines under the grid");
-
-  CLI::App* summary = app.add_subcommand("summary", "The summary line of every worker who may log in.");
-  summary->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
-  summary->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
-  summary->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
-  summary->add_option("--format", summaryFormat, "csv, json or pdf")->check(CLI::IsMember({"csv", "json", "pdf"}));
-  summary->add_option("--out", pdfOut, "The PDF file to write (--format pdf): a page per worker");
-  summary->add_flag("--with-totals", withTotals, "PDF: the month's totals and signature lines under each grid");
-
-  CLI::App* workers = app.add_subcommand("workers", "The workers table.");
-  workers->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
-  workers->add_option("--format", workersFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
-
-  CLI::App* demo = app.add_subcommand("demo-data", "Writes a complete demo data directory.");
-  demo->add_option("--out", out, "The directory to write (created when missing)")->required();
-  demo->add_option("--today", todayText, "Today's date DD/MM/YY: the months written end on it");
-
-  CLI::App* edit = app.add_subcommand("edit", "One change of a worker's month, as the report screen makes it.");
-  std::string editFormat = "text";
   dz::cli::EditArguments editArgs;
-  edit->add_option("--data", data, "The data directory (where zv_log.INI is)")->required();
-  edit->add_option("--worker", worker, "Worker number 1..200")->required();
-  edit->add_option("--month", monthText, "The chosen month, MM/YYYY")->required();
-  edit->add_option("--today", todayText, "Today's date DD/MM/YY (default: the system date)");
-  edit->add_option("--format", editFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
-  edit->require_subcommand(1, 1);
-  auto dateOption = [&](CLI::App* action) {
-    action->add_option("--date", editArgs.date, "The day, DD/MM/YYYY")->required();
-  };
-  auto slotOption = [&](CLI::App* action, bool required) {
-    CLI::Option* o = action->add_option("--slot", editArgs.slot, "The cell: slot 1..6 of the day (column slot + 1)");
-    if (required) o->required();
-  };
-  CLI::App* add = edit->add_subcommand("add", "A time pasted into an empty cell.");
-  dateOption(add);
-  slotOption(add, true);
-  add->add_option("--time", editArgs.time, "The time, HH:MM")->required();
-  add->add_option("--shift-date", editArgs.shiftDate, "The answer to the after-midnight question: 0, 1 or 2");
-  CLI::App* withdraw = edit->add_subcommand("withdraw", "Delete on a cell: the punch is withdrawn.");
-  dateOption(withdraw);
-  slotOption(withdraw, true);
-  CLI::App* swap = edit->add_subcommand("swap", "An entry turned into an exit, or back.");
-  dateOption(swap);
-  slotOption(swap, true);
-  CLI::App* report = edit->add_subcommand("report", "An absence report inserted into the day.");
-  dateOption(report);
-  report->add_option("--code", editArgs.code, "The report code 1..71")->required();
-  slotOption(report, false);
-  CLI::App* remark = edit->add_subcommand("remark", "The day's remark.");
-  dateOption(remark);
-  remark->add_option("--text", editArgs.text, "The remark (at most 12 characters are stored)")->required();
-  CLI::App* corrections = edit->add_subcommand("corrections", "The monthly hours corrections.");
-  const char* fixNames[5] = {"--fix100", "--fix125", "--fix150", "--fix200", "--deficit"};
   std::array<std::string, 5> fixTexts;
-  for (size_t i = 0; i < 5; ++i) corrections->add_option(fixNames[i], fixTexts[i], "HHH:MM");
-  for (CLI::App* action : {add, withdraw, swap, report, remark, corrections}) action->fallthrough();
+  CLI::App *month = nullptr, *summary = nullptr, *workers = nullptr, *demo = nullptr, *edit = nullptr,
+           *corrections = nullptr;
+};
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help
-    return Fail(e.what());
+constexpr std::array<const char*, 5> kSubcommands = {"month", "summary", "workers", "demo-data", "edit"};
+constexpr std::array<const char*, 5> kFixNames = {"--fix100", "--fix125", "--fix150", "--fix200", "--deficit"};
+
+// The command line of dadezu-report: every subcommand, or only `only`.
+std::unique_ptr<CLI::App> Declare(Options& o, std::string_view only) {
+  auto app = std::make_unique<CLI::App>("Attendance month reports of a DIRavov data directory, without windows.",
+                                        "dadezu-report");
+  app->require_subcommand(1, 1);
+  auto wanted = [&](std::string_view name) { return only.empty() || only == name; };
+
+  if (wanted("month")) {
+    CLI::App* month = o.month = app->add_subcommand("month", "One worker's month: grid, days, totals, wage, summary line.");
+    month->add_option("--data", o.data, "The data directory (where zv_log.INI is)")->required();
+    month->add_option("--worker", o.worker, "Worker number 1..200")->required();
+    month->add_option("--month", o.monthText, "The chosen month, MM/YYYY")->required();
+    month->add_option("--today", o.todayText, "Today's date DD/MM/YY (default: the system date)");
+    month->add_option("--format", o.monthFormat, "text, json or pdf")->check(CLI::IsMember({"text", "json", "pdf"}));
+    month->add_option("--out", o.pdfOut, "The PDF file to write (--format pdf)");
+    month->add_flag("--with-totals", o.withTotals, "PDF: the month's totals and signature lines under the grid");
   }
+
+  if (wanted("summary")) {
+    CLI::App* summary = o.summary = app->add_subcommand("summary", "The summary line of every worker who may log in.");
+    summary->add_option("--data", o.data, "The data directory (where zv_log.INI is)")->required();
+    summary->add_option("--month", o.monthText, "The chosen month, MM/YYYY")->required();
+    summary->add_option("--today", o.todayText, "Today's date DD/MM/YY (default: the system date)");
+    summary->add_option("--format", o.summaryFormat, "csv, json or pdf")->check(CLI::IsMember({"csv", "json", "pdf"}));
+    summary->add_option("--out", o.pdfOut, "The PDF file to write (--format pdf): a page per worker");
+    summary->add_flag("--with-totals", o.withTotals, "PDF: the month's totals and signature lines under each grid");
+  }
+
+  if (wanted("workers")) {
+    CLI::App* workers = o.workers = app->add_subcommand("workers", "The workers table.");
+    workers->add_option("--data", o.data, "The data directory (where zv_log.INI is)")->required();
+    workers->add_option("--format", o.workersFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
+  }
+
+  if (wanted("demo-data")) {
+    CLI::App* demo = o.demo = app->add_subcommand("demo-data", "Writes a complete demo data directory.");
+    demo->add_option("--out", o.out, "The directory to write (created when missing)")->required();
+    demo->add_option("--today", o.todayText, "Today's date DD/MM/YY: the months written end on it");
+  }
+
+  if (wanted("edit")) {
+    CLI::App* edit = o.edit = app->add_subcommand("edit", "One change of a worker's month, as the report screen makes it.");
+    dz::cli::EditArguments& editArgs = o.editArgs;
+    edit->add_option("--data", o.data, "The data directory (where zv_log.INI is)")->required();
+    edit->add_option("--worker", o.worker, "Worker number 1..200")->required();
+    edit->add_option("--month", o.monthText, "The chosen month, MM/YYYY")->required();
+    edit->add_option("--today", o.todayText, "Today's date DD/MM/YY (default: the system date)");
+    edit->add_option("--format", o.editFormat, "text or json")->check(CLI::IsMember({"text", "json"}));
+    edit->require_subcommand(1, 1);
+    auto dateOption = [&](CLI::App* action) {
+      action->add_option("--date", editArgs.date, "The day, DD/MM/YYYY")->required();
+    };
+    auto slotOption = [&](CLI::App* action, bool required) {
+      CLI::Option* slot = action->add_option("--slot", editArgs.slot, "The cell: slot 1..6 of the day (column slot + 1)");
+      if (required) slot->required();
+    };
+    CLI::App* add = edit->add_subcommand("add", "A time pasted into an empty cell.");
+    dateOption(add);
+    slotOption(add, true);
+    add->add_option("--time", editArgs.time, "The time, HH:MM")->required();
+    add->add_option("--shift-date", editArgs.shiftDate, "The answer to the after-midnight question: 0, 1 or 2");
+    CLI::App* withdraw = edit->add_subcommand("withdraw", "Delete on a cell: the punch is withdrawn.");
+    dateOption(withdraw);
+    slotOption(withdraw, true);
+    CLI::App* swap = edit->add_subcommand("swap", "An entry turned into an exit, or back.");
+    dateOption(swap);
+    slotOption(swap, true);
+    CLI::App* report = edit->add_subcommand("report", "An absence report inserted into the day.");
+    dateOption(report);
+    report->add_option("--code", editArgs.code, "The report code 1..71")->required();
+    slotOption(report, false);
+    CLI::App* remark = edit->add_subcommand("remark", "The day's remark.");
+    dateOption(remark);
+    remark->add_option("--text", editArgs.text, "The remark (at most 12 characters are stored)")->required();
+    CLI::App* corrections = o.corrections =
+        edit->add_subcommand("corrections", "The monthly hours corrections.");
+    for (size_t i = 0; i < 5; ++i) corrections->add_option(kFixNames[i], o.fixTexts[i], "HHH:MM");
+    for (CLI::App* action : {add, withdraw, swap, report, remark, corrections}) action->fallthrough();
+  }
+  return app;
+}
+
+bool Parsed(const CLI::App* subcommand) { return subcommand && subcommand->parsed(); }
+
+int Run(int argc, char** argv) {
+  // Declaring every subcommand costs a short run a good part of its time:
+  // a command line that names its subcommand first and asks for no help is
+  // read with that subcommand alone. Whatever that reading refuses is read
+  // again with all of them, which makes every message and help text.
+  Options o;
+  std::unique_ptr<CLI::App> app;
+  if (argc > 1 && std::find_if(kSubcommands.begin(), kSubcommands.end(), [&](const char* name) {
+                    return std::string_view(argv[1]) == name;
+                  }) != kSubcommands.end() &&
+      std::none_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::string_view(arg).starts_with("-h") || std::string_view(arg).starts_with("--h");
+      })) {
+    app = Declare(o, argv[1]);
+    try {
+      app->parse(argc, argv);
+    } catch (const CLI::ParseError&) {
+      app.reset();
+      o = Options{};
+    }
+  }
+  if (!app) {
+    app = Declare(o, "");
+    try {
+      app->parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      if (e.get_exit_code() == 0) return app->exit(e);  // --help
+      return Fail(e.what());
+    }
+  }
+  std::string &data = o.data, &monthText = o.monthText, &todayText = o.todayText, &out = o.out, &pdfOut = o.pdfOut;
+  const bool withTotals = o.withTotals;
+  const int worker = o.worker;
 
   std::unique_ptr<dz::Clock> clock = std::make_unique<dz::SystemClock>();
   if (!todayText.empty()) {
@@ -139,31 +195,31 @@ int Run(int argc, char** argv) {
     clock = std::make_unique<dz::FixedClock>(date);
   }
   int chosenMonth = 0, chosenYear = 0;
-  if ((month->parsed() || summary->parsed() || edit->parsed()) &&
+  if ((Parsed(o.month) || Parsed(o.summary) || Parsed(o.edit)) &&
       !dz::ParseMonthYear(monthText, chosenMonth, chosenYear))
     return Fail("--month must be MM/YYYY (a year 1980..2079)");
 
-  const bool pdf = (month->parsed() && monthFormat == "pdf") || (summary->parsed() && summaryFormat == "pdf");
+  const bool pdf = (Parsed(o.month) && o.monthFormat == "pdf") || (Parsed(o.summary) && o.summaryFormat == "pdf");
   if (pdf && pdfOut.empty()) return Fail("--format pdf needs --out FILE");
   if (!pdf && (!pdfOut.empty() || withTotals)) return Fail("--out and --with-totals go with --format pdf");
   const dz::cli::PdfRequest pdfRequest{pdfOut, withTotals};
 
-  if (month->parsed()) {
+  if (Parsed(o.month)) {
     if (worker < 1 || worker > dz::kMaxWorkers) return Fail("--worker must be a worker number 1..200");
     if (pdf) return dz::cli::RunMonthPdf(data, worker, monthText, *clock, pdfRequest);
-    return dz::cli::RunMonth(data, worker, monthText, *clock, FormatOf(monthFormat));
+    return dz::cli::RunMonth(data, worker, monthText, *clock, FormatOf(o.monthFormat));
   }
-  if (summary->parsed() && pdf) return dz::cli::RunSummaryPdf(data, monthText, *clock, pdfRequest);
-  if (edit->parsed()) {
-    for (CLI::App* action : edit->get_subcommands())
-      if (action->parsed()) editArgs.action = action->get_name();
+  if (Parsed(o.summary) && pdf) return dz::cli::RunSummaryPdf(data, monthText, *clock, pdfRequest);
+  if (Parsed(o.edit)) {
+    for (CLI::App* action : o.edit->get_subcommands())
+      if (action->parsed()) o.editArgs.action = action->get_name();
     for (size_t i = 0; i < 5; ++i)
-      if (corrections->count(fixNames[i]) > 0) editArgs.fix[i] = fixTexts[i];
-    return dz::cli::RunEdit(data, worker, monthText, *clock, FormatOf(editFormat), editArgs);
+      if (o.corrections->count(kFixNames[i]) > 0) o.editArgs.fix[i] = o.fixTexts[i];
+    return dz::cli::RunEdit(data, worker, monthText, *clock, FormatOf(o.editFormat), o.editArgs);
   }
-  if (summary->parsed()) return dz::cli::RunSummary(data, monthText, *clock, FormatOf(summaryFormat));
-  if (workers->parsed()) return dz::cli::RunWorkers(data, FormatOf(workersFormat));
-  if (demo->parsed()) return dz::cli::RunDemoData(out, *clock);
+  if (Parsed(o.summary)) return dz::cli::RunSummary(data, monthText, *clock, FormatOf(o.summaryFormat));
+  if (Parsed(o.workers)) return dz::cli::RunWorkers(data, FormatOf(o.workersFormat));
+  if (Parsed(o.demo)) return dz::cli::RunDemoData(out, *clock);
   return Fail("a subcommand is required");
 }
 

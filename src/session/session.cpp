@@ -26,6 +26,9 @@ YearMonth Next(YearMonth ym) {
 
 Session::Session() : clock(&TheSystemClock()), files(&DefaultFileAccess()) {}
 
+Session::Session(Settings::ToBeLoaded toBeLoaded)
+    : settings(toBeLoaded), clock(&TheSystemClock()), files(&DefaultFileAccess()) {}
+
 const Clock& Session::Today() const { return clock ? *clock : TheSystemClock(); }
 
 Period PeriodForMonth(int month, int year2, int monthStartDay, bool namedByEnd) {

@@ -34,6 +34,8 @@ struct Session {
   PumpCallback pump;                 // processes interface messages; may be empty
 
   Session();
+  // A session whose settings LoadSettingsFiles fills next (Settings::ToBeLoaded).
+  explicit Session(Settings::ToBeLoaded);
   FileAccess& Files() { return files ? *files : DefaultFileAccess(); }
   const Clock& Today() const;
 };

@@ -693,8 +693,47 @@ std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std
   return exact;
 }
 
+namespace {
+
+// The usual load: three files of their whole size and the right version.
+// Each covers its image entirely, so no default is made; anything else
+// (false) is left to the full load, which starts again from the defaults.
+bool LoadWholeSettingsFiles(Settings& settings, const std::filesystem::path& dataDir) {
+  struct Image {
+    const char* name;
+    std::vector<uint8_t>& bytes;
+    size_t size;
+  };
+  const Image images[] = {{"zv_log.INI", settings.main, zv::kSize},
+                          {"zv_log2.INI", settings.secondary2, zv2::kSize},
+                          {"zv_log3.INI", settings.secondary3, zv3::kSize}};
+  for (const Image& image : images) {
+    const std::filesystem::path path = FindFileNoCase(dataDir, image.name);
+    if (!ExistsFile(path)) return false;
+    if (image.bytes.size() != image.size) image.bytes.assign(image.size, 0);
+    if (ReadOver(path, image.bytes, image.size) != int64_t(image.size)) return false;
+    if (&image.bytes == &settings.main &&
+        !(settings.main[0] == 4 && std::memcmp(settings.main.data() + 1, "1.03", 4) == 0))
+      return false;
+  }
+  settings.settingsDir = dataDir;
+  settings.BuildProjectMap();
+  settings.MergeAgreements();
+  settings.RepairSettings();
+  settings.BuildCardMap();
+  settings.NormaliseWageModes();
+  settings.MergeAgreements();
+  return true;
+}
+
+}  // namespace
+
 LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& dataDir) {
   LoadResult result;
+  if (LoadWholeSettingsFiles(settings, dataDir)) {
+    result.ok = true;
+    return result;
+  }
   settings.FillDefaults();
   settings.settingsDir = dataDir;
   WriteLpString(settings.main, zv::kDataDir, 255, ToStored(LocalPathText(dataDir)));
@@ -705,19 +744,27 @@ LoadResult LoadSettingsFiles(Settings& settings, const std::filesystem::path& da
     return result;
   }
 
+  // A fresh zv_log2.INI image (FillDefaults wrote the default agreements
+  // into it; here their regions hold zeros), under the file. A file of the
+  // whole size covers every byte of it: then the defaults are not made.
   std::filesystem::path path2 = FindFileNoCase(dataDir, "zv_log2.INI");
   if (!ExistsFile(path2)) {
     settings.DefaultSecondary2();
   } else {
-    settings.DefaultSecondary2();
-    if (ReadOver(path2, settings.secondary2, zv2::kSize) < 0) {
+    int64_t got = ReadOver(path2, settings.secondary2, zv2::kSize);
+    if (got >= 0 && got < int64_t(zv2::kSize)) {
+      settings.DefaultSecondary2();
+      got = ReadOver(path2, settings.secondary2, zv2::kSize);
+    }
+    if (got < 0) {
+      settings.DefaultSecondary2();
       result.message = std::string(kMsgOpenSecondary2) + DriveOf(LocalPathText(path2));
       return result;
     }
   }
 
+  // FillDefaults made the fresh zv_log3.INI image.
   std::filesystem::path path3 = FindFileNoCase(dataDir, "zv_log3.INI");
-  settings.DefaultSecondary3();
   if (ExistsFile(path3)) {
     if (ReadOver(path3, settings.secondary3, zv3::kSize) < 0) {
       result.message = std::string(kMsgOpenSecondary3) + DriveOf(LocalPathText(path3));

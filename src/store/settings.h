@@ -146,6 +146,10 @@ struct LoadResult {
 class Settings {
  public:
   Settings();
+  // Settings that LoadSettingsFiles fills next: no defaults are made
+  // beforehand (the load makes them), and nothing may read them before.
+  struct ToBeLoaded {};
+  explicit Settings(ToBeLoaded) {}
 
   std::vector<uint8_t> main;        // zv_log.INI image
   std::vector<uint8_t> secondary2;  // zv_log2.INI image

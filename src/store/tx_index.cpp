@@ -36,14 +36,17 @@ bool IsMarkerFileName(const std::string& name) {
 }  // namespace
 
 TxIndex::TxIndex() {
+  // A slot is made when a month file is first given to it: half a megabyte
+  // each, and a period within one calendar month never needs the second.
   // Every item starts cleared (IndexItem's defaults), so a clear need only
   // reset the items in use.
-  for (auto& s : slots_) s = std::make_unique<IndexSlot>();
   ClearIndex();
 }
 
 void TxIndex::ClearSlot(int slot) {
-  IndexSlot& s = *slots_.at(size_t(slot - 1));
+  const std::unique_ptr<IndexSlot>& made = slots_.at(size_t(slot - 1));
+  if (!made) return;  // never used: as cleared
+  IndexSlot& s = *made;
   s.SlotFile.clear();
   s.SlotReadPos = 0;
   s.Stamp = FileStamp{};
@@ -69,6 +72,7 @@ std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::st
   int64_t size = fs.SizeOf(path);
   int chosen = 0;
   for (int s = 1; s <= 2; ++s) {
+    if (!slots_[size_t(s - 1)]) continue;
     IndexSlot& slot = *slots_[size_t(s - 1)];
     if (!slot.SlotFile.empty() && slot.SlotFile == path) {
       currentSlot_ = s;
@@ -83,6 +87,7 @@ std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::st
   }
   ClearSlot(chosen);
   currentSlot_ = chosen;
+  if (!slots_[size_t(chosen - 1)]) slots_[size_t(chosen - 1)] = std::make_unique<IndexSlot>();
   IndexSlot& slot = *slots_[size_t(chosen - 1)];
   slot.SlotFile = path;
   slot.SlotReadPos = 0;
@@ -408,13 +413,20 @@ void TxIndex::MarkRead(int worker, const FileStamp& now) {
   slot->Fresh[size_t(worker)] = now.trusted;
 }
 
+const IndexSlot& TxIndex::Slot(int slot) const {
+  const std::unique_ptr<IndexSlot>& made = slots_.at(size_t(slot - 1));
+  if (made) return *made;
+  static const IndexSlot unused;  // a slot never used reads as a cleared one
+  return unused;
+}
+
 const DecodeCache* TxIndex::CacheFor(const Settings& settings) const {
   return cacheSettings_ == &settings ? cache_.get() : nullptr;
 }
 
 void TxIndex::Forget(const std::filesystem::path& path) {
   for (int s = 1; s <= 2; ++s) {
-    if (slots_[size_t(s - 1)]->SlotFile != path) continue;
+    if (!slots_[size_t(s - 1)] || slots_[size_t(s - 1)]->SlotFile != path) continue;
     ClearSlot(s);
     slots_[size_t(s - 1)]->SlotFile = path;  // keeps its slot, read again from the start
   }

@@ -79,7 +79,7 @@ class TxIndex {
   void Forget(const std::filesystem::path& path);
   int CurrentSlot() const { return currentSlot_; }
   int LastAssignedSlot() const { return lastAssignedSlot_; }
-  const IndexSlot& Slot(int slot) const { return *slots_.at(slot - 1); }
+  const IndexSlot& Slot(int slot) const;
 
   // The scan reads a month file through a buffer of this size.
   static constexpr size_t kScanBufferBytes = 256 * 1024;
@@ -91,7 +91,7 @@ class TxIndex {
                 TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
   IndexSlot* CurrentSlotPtr() const;
 
-  std::array<std::unique_ptr<IndexSlot>, 2> slots_;
+  std::array<std::unique_ptr<IndexSlot>, 2> slots_;  // made on first use
   std::unique_ptr<DecodeCache> cache_;
   const Settings* cacheSettings_ = nullptr;
   std::vector<char> buffer_;

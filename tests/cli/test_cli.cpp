@@ -199,6 +199,10 @@ TEST_F(CliTest, BadOptionsExitTwoWithOneLine) {
       {"month", "--data", dir, "--worker", "1", "--month", "04/2013", "--today", "31/02/13"},
       {"summary", "--data", dir, "--month", "04/2013", "--format", "text"},
       {"demo-data"},
+      // Another subcommand's name or option after the one named first.
+      {"month", "--data", dir, "--worker", "1", "--month", "04/2013", "summary"},
+      {"workers", "--data", dir, "edit"},
+      {"month", "--data", dir, "--worker", "1", "--month", "04/2013", "--fix100", "001:00"},
   };
   for (const auto& args : cases) {
     RunResult r = Run(args);
@@ -210,7 +214,16 @@ TEST_F(CliTest, BadOptionsExitTwoWithOneLine) {
   }
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("workers"), std::string::npos);
+  for (const char* name : {"month", "summary", "workers", "demo-data", "edit"})
+    EXPECT_NE(help.out.find(std::string("\n  ") + name + " "), std::string::npos) << name << "\n" << help.out;
+  // A subcommand's help, however late it is asked for.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"month", "--help"}, {"month", "--data", dir, "--worker", "1", "-h"}}) {
+    RunResult month = Run(args);
+    EXPECT_EQ(month.status, 0) << month.err;
+    EXPECT_NE(month.out.find("Usage: dadezu-report month"), std::string::npos) << month.out;
+    EXPECT_NE(month.out.find("--with-totals"), std::string::npos) << month.out;
+  }
 }
 
 // What the road noticed reaches scripts: the "warnings" of the JSON (empty

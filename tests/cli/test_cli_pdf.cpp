@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,15 @@ class CliPdfTest : public ::testing::Test {
     int status = -1;
     std::string err;
   };
-  Result Run(const std::vector<std::string>& args) {
+  static fs::path BuiltDir() {
     const char* bin = std::getenv("DZ_TEST_BIN");
-    std::string cmd = test::ShellQuote((fs::path(bin ? bin : ".") / test::ProgramFile("dadezu-report")).string());
+    return fs::path(bin ? bin : ".");
+  }
+  Result Run(const std::vector<std::string>& args) {
+    return RunProgram(BuiltDir() / test::ProgramFile("dadezu-report"), args);
+  }
+  Result RunProgram(const fs::path& program, const std::vector<std::string>& args) {
+    std::string cmd = test::ShellQuote(program.string());
     for (const std::string& a : args) cmd += " " + test::ShellQuote(a);
     const fs::path stdoutFile = out.Dir() / "stdout.txt", err = out.Dir() / "stderr.txt";
     cmd += " >" + test::ShellQuote(stdoutFile.string()) + " 2>" + test::ShellQuote(err.string());
@@ -180,6 +187,62 @@ TEST_F(CliPdfTest, UnwritableOutputExitsTwoAndLeavesNothingBehind) {
                      "--format", "pdf", "--out", kept.string()});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(ReadWholeFile(kept), old);
+}
+
+// The PDF writer is a module loaded only for --format pdf: found beside the
+// program or in the library folder of an installation; one that cannot be
+// loaded is named, with the loader's reason, and no file is written.
+TEST_F(CliPdfTest, PdfModuleIsFoundBesideTheProgramOrInstalledAndNamedWhenMissing) {
+  const fs::path module = BuiltDir() / "dadezu-report-pdf.so";
+  ASSERT_TRUE(fs::exists(module));
+  const fs::path bin = out.Dir() / "prefix" / "bin";
+  const fs::path installed = (bin / DZ_PDF_MODULE_FROM_BIN / "dadezu-report-pdf.so").lexically_normal();
+  const fs::path beside = bin / "dadezu-report-pdf.so";
+  fs::create_directories(bin);
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(BuiltDir() / "dadezu-report", bin / "dadezu-report");
+  enum class Put { Nothing, Real, NotALibrary };
+  struct Case {
+    const char* what;
+    Put beside, installed;
+    int status;
+    std::vector<fs::path> named;  // in the one line on stderr
+  };
+  const Case cases[] = {
+      {"the program alone", Put::Nothing, Put::Nothing, 2, {beside, installed}},
+      {"a file beside it that is no library", Put::NotALibrary, Put::Real, 2, {beside}},
+      {"installed only", Put::Nothing, Put::Real, 0, {}},
+      {"a broken installed one", Put::Nothing, Put::NotALibrary, 2, {installed}},
+      {"beside it", Put::Real, Put::Nothing, 0, {}},
+  };
+  const fs::path pdf = out.Dir() / "m.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto [put, at] : {std::pair{c.beside, beside}, std::pair{c.installed, installed}}) {
+      fs::remove(at);
+      if (put == Put::Real) fs::copy_file(module, at);
+      if (put == Put::NotALibrary) std::ofstream(at, std::ios::binary) << "not a shared object\n";
+    }
+    fs::remove(pdf);
+    Result r = RunProgram(bin / "dadezu-report", Month(pdf));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u) << r.err;
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "cannot load the PDF writer module")) << r.err;
+    for (const fs::path& path : c.named) EXPECT_TRUE(Has(r.err, path.string())) << path << "\n" << r.err;
+    // The loader's own reason follows the path.
+    EXPECT_GT(r.err.size(), r.err.rfind(": ") + 3) << r.err;
+  }
+  // Every other command works without it.
+  fs::remove(beside);
+  fs::remove(installed);
+  Result r = RunProgram(bin / "dadezu-report", {"month", "--data", fx.Dir().string(), "--worker", "1", "--month",
+                                                "12/2013", "--today", "15/01/14"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 #else

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -179,6 +182,138 @@ TEST(SettingsLoad, ShortSecondaryFileKeepsTheDefaultsBeyondItsEnd) {
 
   fx.Secondary2FileSize(0).Secondary3FileSize(10);
   EXPECT_TRUE(fx.Load(*s).ok);
+}
+
+// What a load leaves behind: the images and everything built from them.
+struct LoadedState {
+  LoadResult result;
+  std::vector<uint8_t> main, secondary2, secondary3;
+  std::vector<uint8_t> agreements;
+  std::array<int16_t, 10000> cardMap{};
+  std::array<uint8_t, 256> projectOfCode{};
+  std::vector<int> activeProjects;
+  std::filesystem::path settingsDir;
+
+  LoadedState(const Settings& s, LoadResult r)
+      : result(std::move(r)), main(s.main), secondary2(s.secondary2), secondary3(s.secondary3),
+        cardMap(s.cardMap), projectOfCode(s.projectOfCode), activeProjects(s.activeProjects),
+        settingsDir(s.settingsDir) {
+    for (const Agreement& a : s.agreements)
+      for (std::span<const uint8_t> r : {a.M.view(), a.D.view(), a.S.view(), a.X.view()})
+        agreements.insert(agreements.end(), r.begin(), r.end());
+  }
+  void ExpectSameAs(const LoadedState& o, const std::string& what) const {
+    EXPECT_EQ(result.ok, o.result.ok) << what;
+    EXPECT_EQ(result.message, o.result.message) << what;
+    EXPECT_TRUE(main == o.main) << what;
+    EXPECT_TRUE(secondary2 == o.secondary2) << what;
+    EXPECT_TRUE(secondary3 == o.secondary3) << what;
+    EXPECT_TRUE(agreements == o.agreements) << what;
+    EXPECT_TRUE(cardMap == o.cardMap) << what;
+    EXPECT_TRUE(projectOfCode == o.projectOfCode) << what;
+    EXPECT_EQ(activeProjects, o.activeProjects) << what;
+    EXPECT_EQ(settingsDir, o.settingsDir) << what;
+  }
+};
+
+// The load makes the defaults itself: settings never filled before, fresh
+// defaults and settings of another directory all come out the same; a
+// secondary file of the whole size is taken byte for byte, a shorter one
+// over the fresh defaults of its image.
+TEST(SettingsLoad, TheSameSettingsHoweverTheyStarted) {
+  FixtureBuilder other;
+  other.Worker(9).Active().Name("אחר").Card1("99").Password("9").FixedRemark("זר");
+  other.Agreement(2).U16('M', ag::kMonthlyHours, 170);
+  other.Agreement(21).U16('M', ag::kMonthlyHours, 120);
+  other.Set().Project(3, 17, true, "q");
+
+  struct Case {
+    const char* what;
+    std::function<void(FixtureBuilder&)> shape;
+  };
+  const std::vector<Case> cases = {
+      {"whole files", [](FixtureBuilder&) {}},
+      {"no zv_log2.INI", [](FixtureBuilder& fx) { fx.OmitSecondary2(); }},
+      {"short zv_log2.INI", [](FixtureBuilder& fx) { fx.Secondary2FileSize(100000); }},
+      {"empty zv_log2.INI", [](FixtureBuilder& fx) { fx.Secondary2FileSize(0); }},
+      {"no zv_log3.INI", [](FixtureBuilder& fx) { fx.OmitSecondary3(); }},
+      {"short zv_log3.INI", [](FixtureBuilder& fx) { fx.Secondary3FileSize(10); }},
+      {"short zv_log.INI", [](FixtureBuilder& fx) { fx.MainFileSize(zv::kSize - 1); }},
+      {"wrong version", [](FixtureBuilder& fx) { fx.Version("1.02"); }},
+      {"zv_log2.INI unreadable",
+       [](FixtureBuilder& fx) {
+         fx.WriteSettings();
+         std::filesystem::remove(fx.Dir() / "zv_log2.INI");
+         std::filesystem::create_directory(fx.Dir() / "zv_log2.INI");
+       }},
+  };
+  for (const Case& c : cases) {
+    FixtureBuilder fx;
+    fx.Worker(1).Active().Name("דן").Card1("5").Password("1").FixedRemark("הערה").Personal(pr::kRulesEnabled, 1);
+    fx.Worker(200).Active().Name("אחרון").Card1("6");
+    fx.Agreement(14).U16('M', ag::kMonthlyHours, 150);
+    fx.Set().Project(1, 5, true, "p");
+    c.shape(fx);
+    if (std::string(c.what) != "zv_log2.INI unreadable") fx.WriteSettings();
+
+    auto fresh = std::make_unique<Settings>(Settings::ToBeLoaded{});
+    LoadedState first(*fresh, LoadSettingsFiles(*fresh, fx.Dir()));
+    auto defaults = NewSettings();
+    LoadedState second(*defaults, LoadSettingsFiles(*defaults, fx.Dir()));
+    auto used = NewSettings();
+    ASSERT_TRUE(other.Load(*used).ok);
+    LoadedState third(*used, LoadSettingsFiles(*used, fx.Dir()));
+    first.ExpectSameAs(second, std::string(c.what) + ": fresh defaults");
+    first.ExpectSameAs(third, std::string(c.what) + ": another directory's settings");
+
+    if (!first.result.ok) continue;
+    auto reference = NewSettings();
+    reference->DefaultSecondary2();
+    const std::string file2 = ReadFile(fx.Dir() / "zv_log2.INI");
+    if (!std::filesystem::exists(fx.Dir() / "zv_log2.INI")) {
+      EXPECT_TRUE(first.secondary2 == reference->secondary2) << c.what;
+    } else {
+      ASSERT_LE(file2.size(), first.secondary2.size()) << c.what;
+      EXPECT_TRUE(std::equal(file2.begin(), file2.end(), first.secondary2.begin(),
+                             [](char a, uint8_t b) { return uint8_t(a) == b; }))
+          << c.what;
+      EXPECT_TRUE(std::equal(first.secondary2.begin() + std::ptrdiff_t(file2.size()), first.secondary2.end(),
+                             reference->secondary2.begin() + std::ptrdiff_t(file2.size())))
+          << c.what;
+    }
+  }
+}
+
+// Whole files are taken as they are, without making the defaults first: a
+// secondary file cut before a tail that equals its defaults (read over the
+// defaults) gives the very same settings.
+TEST(SettingsLoad, WholeFilesLoadAsFilesCutBeforeTheirDefaultTail) {
+  FixtureBuilder fx;
+  fx.Worker(1).Active().Name("דן").Card1("5").Password("1").FixedRemark("הערה").Start("010113");
+  fx.Worker(7).Active().Name("שרה").Card1("0012").Card2("13");
+  fx.Agreement(3).Byte('M', ag::kOvertimeMode, 0);
+  fx.Agreement(14).U16('M', ag::kMonthlyHours, 150);
+  fx.Set().Project(2, 9, true, "p").Project(4, 9, false, "q");
+  fx.WriteSettings();
+  auto whole = NewSettings();
+  LoadedState expected(*whole, LoadSettingsFiles(*whole, fx.Dir()));
+  ASSERT_TRUE(expected.result.ok);
+
+  auto defaults = NewSettings();
+  defaults->DefaultSecondary2();  // DefaultSecondary3 is part of FillDefaults
+  for (auto [name, image] : {std::pair{"zv_log2.INI", &defaults->secondary2}, std::pair{"zv_log3.INI", &defaults->secondary3}}) {
+    SCOPED_TRACE(name);
+    const std::string file = ReadFile(fx.Dir() / name);
+    ASSERT_EQ(file.size(), image->size());
+    size_t tail = 0;
+    while (tail < file.size() && uint8_t(file[file.size() - 1 - tail]) == (*image)[image->size() - 1 - tail]) ++tail;
+    ASSERT_GT(tail, 0u);
+    std::filesystem::resize_file(fx.Dir() / name, file.size() - tail);
+    auto cut = std::make_unique<Settings>(Settings::ToBeLoaded{});
+    LoadedState loaded(*cut, LoadSettingsFiles(*cut, fx.Dir()));
+    loaded.ExpectSameAs(expected, name);
+    std::ofstream(fx.Dir() / name, std::ios::binary) << file;
+  }
 }
 
 TEST(SettingsLoad, SettingsFilesFromDataDirMonthFilesFromTheStoredField) {
