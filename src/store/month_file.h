@@ -5,11 +5,16 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "store/file_access.h"
 #include "store/settings.h"
@@ -171,6 +176,102 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
     }
   }
   return 1;
+}
+
+// The tables of DecodeCache as the scan's run loop looks records up in
+// them: the employment bounds of every worker as a range of date keys that
+// always holds (the whole range where a bound does not restrict), so that
+// no record needs a test of whether his worker has bounds.
+struct PunchTables {
+  struct Range {
+    int32_t first = INT32_MIN;
+    int32_t last = INT32_MAX;
+  };
+  const int16_t* workerOfCard = nullptr;
+  std::array<Range, kMaxWorkers + 1> employment{};  // [0]: no worker's
+  explicit PunchTables(const DecodeCache& cache) : workerOfCard(cache.workerOfCard.data()) {
+    for (size_t w = 1; w <= size_t(kMaxWorkers); ++w) {
+      const DecodeCache::Bounds& b = cache.employment[w];
+      if (b.start != 0) employment[w].first = b.start;
+      if (b.end != 0) employment[w].last = b.end;
+    }
+  }
+};
+
+// What the scan's run loop learns of a whole 32-byte record at once.
+struct PunchRecord {
+  int result = -1;    // -2: not ending in LF; -1: for the decoder; 1 or 0 as ClassifyPunchForIndex
+  int worker = 0;     // as ClassifyPunchForIndex sets it (result 0 or 1)
+  uint64_t date = 0;  // the date bytes "dd-mm-yy" as they stand in the record (result 0 or 1)
+};
+
+// The order key (DateOrderKey) of the date bytes "dd-mm-yy" of a record,
+// whose six digits and two dashes are known to be in place.
+[[gnu::always_inline]] inline int32_t PunchDateKey(uint64_t raw) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Each pair of digits as one byte: byte 0 the day, 3 the month, 6 the year.
+    const uint64_t v = raw - 0x30302D30302D3030ull;
+    const uint64_t t = v * 10 + (v >> 8);
+    const int32_t year = int32_t((t >> 48) & 0xFF);
+    return int32_t(t & 0xFF) + 32 * int32_t((t >> 24) & 0xFF) + 2100 * year + (year < 80 ? 210000 : 0);
+  } else {
+    char d[8];
+    std::memcpy(d, &raw, 8);
+    return DateOrderKey((d[0] - '0') * 10 + (d[1] - '0'), (d[3] - '0') * 10 + (d[4] - '0'),
+                        (d[6] - '0') * 10 + (d[7] - '0'));
+  }
+}
+
+// ClassifyPunchForIndex over the 32 bytes at `p` (a record and its line
+// end, all readable), and whether they end in LF: the scan meets most
+// records in runs of 32-byte lines, and this tests the line end, the kind,
+// the card's digits and the date's digits and dashes in a few vector
+// operations, and the employment without a branch per worker.
+[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables) {
+  PunchRecord out;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Per byte: (byte - base) must not exceed the limit (unsigned, with
+  // saturation): digits '0' + 9, the dashes, the LF and the kinds 'B'..'E'
+  // (C and D are told apart below); 0xFF where the byte does not matter.
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i baseLo = _mm_setr_epi8(0, 0, 0, 0, 0, '0', '0', '0', '0', 0, 0, 0, 0, 0, '0', '0');
+  const __m128i limitLo = _mm_setr_epi8(-1, -1, -1, -1, -1, 9, 9, 9, 9, -1, -1, -1, -1, -1, 9, 9);
+  const __m128i baseHi = _mm_setr_epi8('-', '0', '0', '-', '0', '0', 0, 0, 0, 0, 0, 0, 0, 'B', 0, '\n');
+  const __m128i limitHi = _mm_setr_epi8(0, 9, 9, 0, 9, 9, -1, -1, -1, -1, -1, -1, -1, 3, -1, 0);
+  const __m128i over = _mm_or_si128(_mm_subs_epu8(_mm_sub_epi8(lo, baseLo), limitLo),
+                                    _mm_subs_epu8(_mm_sub_epi8(hi, baseHi), limitHi));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) [[unlikely]] {
+    out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
+    return out;
+  }
+  if (p[29] == 'C' || p[29] == 'D') [[unlikely]]
+    return out;
+  uint32_t c;
+  std::memcpy(&c, p + 5, 4);
+  std::memcpy(&out.date, p + 14, 8);
+  // Four digits to their number: pairs first, then the two pairs.
+  const uint32_t v = c - 0x30303030u;
+  const uint32_t pairs = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+  const uint32_t card = ((pairs * (1u + (100u << 16))) >> 16) & 0xFFFFu;
+#else
+  if (p[kRecordBytes - 1] != '\n') {
+    out.result = -2;
+    return out;
+  }
+  if (p[29] != 'B' && p[29] != 'E') return out;
+  if (p[16] != '-' || p[19] != '-') return out;
+  for (int i : {5, 6, 7, 8, 14, 15, 17, 18, 20, 21})
+    if (static_cast<unsigned>(p[i] - '0') > 9u) return out;
+  std::memcpy(&out.date, p + 14, 8);
+  const uint32_t card = uint32_t((p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0'));
+#endif
+  const int w = tables.workerOfCard[card];
+  out.worker = w;
+  const int32_t key = PunchDateKey(out.date);
+  const PunchTables::Range& range = tables.employment[size_t(w > 0 && w <= kMaxWorkers ? w : 0)];
+  out.result = w > 0 && key >= range.first && key <= range.last;
+  return out;
 }
 
 // ClassifyPunchForIndex applied to `rec`: 1 or 0 with `rec` left exactly as
