@@ -179,9 +179,11 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
 }
 
 // The tables of DecodeCache as the scan's run loop looks records up in
-// them: the employment bounds of every worker as a range of date keys that
-// always holds (the whole range where a bound does not restrict), so that
-// no record needs a test of whether his worker has bounds.
+// them, for the month file of "mm/yy" `month`: the employment bounds of
+// every worker as a range of date keys that always holds (the whole range
+// where a bound does not restrict), and whether a worker is employed on
+// every date the file's month can hold (days 00 to 99), so that his
+// records of that month need no date key.
 struct PunchTables {
   struct Range {
     int32_t first = INT32_MIN;
@@ -189,20 +191,39 @@ struct PunchTables {
   };
   const int16_t* workerOfCard = nullptr;
   std::array<Range, kMaxWorkers + 1> employment{};  // [0]: no worker's
-  explicit PunchTables(const DecodeCache& cache) : workerOfCard(cache.workerOfCard.data()) {
+  // The date bytes "mm-yy" of the month as they stand at 17..21 of a
+  // record (bytes 3..7 of the date word, the others 0); all bits set when
+  // `month` is not a plain "mm/yy" (no record is then of the month).
+  uint64_t monthBytes = ~uint64_t(0);
+  static constexpr uint64_t kMonthMask =
+      std::endian::native == std::endian::little ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
+  // [w + 2] for the worker w of a card (-2 .. kMaxWorkers): a real worker,
+  // employed through the whole month.
+  std::array<bool, kMaxWorkers + 3> wholeMonth{};
+
+  PunchTables(const DecodeCache& cache, const char* month) : workerOfCard(cache.workerOfCard.data()) {
     for (size_t w = 1; w <= size_t(kMaxWorkers); ++w) {
       const DecodeCache::Bounds& b = cache.employment[w];
       if (b.start != 0) employment[w].first = b.start;
       if (b.end != 0) employment[w].last = b.end;
     }
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (month[2] != '/' || !digit(month[0]) || !digit(month[1]) || !digit(month[3]) || !digit(month[4])) return;
+    const char m[8] = {0, 0, 0, month[0], month[1], '-', month[3], month[4]};
+    std::memcpy(&monthBytes, m, 8);
+    const int mm = (month[0] - '0') * 10 + (month[1] - '0'), yy = (month[3] - '0') * 10 + (month[4] - '0');
+    const int32_t firstKey = DateOrderKey(0, mm, yy), lastKey = DateOrderKey(99, mm, yy);
+    for (size_t w = 1; w <= size_t(kMaxWorkers); ++w)
+      wholeMonth[w + 2] = employment[w].first <= firstKey && employment[w].last >= lastKey;
   }
 };
 
 // What the scan's run loop learns of a whole 32-byte record at once.
 struct PunchRecord {
-  int result = -1;    // -2: not ending in LF; -1: for the decoder; 1 or 0 as ClassifyPunchForIndex
-  int worker = 0;     // as ClassifyPunchForIndex sets it (result 0 or 1)
-  uint64_t date = 0;  // the date bytes "dd-mm-yy" as they stand in the record (result 0 or 1)
+  int result = -1;       // -2: not ending in LF; -1: for the decoder; 1 or 0 as ClassifyPunchForIndex
+  int worker = 0;        // as ClassifyPunchForIndex sets it (result 0 or 1)
+  bool inMonth = false;  // the date is of the tables' month (result 0 or 1)
+  uint64_t date = 0;     // the date bytes "dd-mm-yy" as they stand in the record (result 0 or 1)
 };
 
 // The order key (DateOrderKey) of the date bytes "dd-mm-yy" of a record,
@@ -268,6 +289,11 @@ struct PunchRecord {
 #endif
   const int w = tables.workerOfCard[card];
   out.worker = w;
+  out.inMonth = (out.date & PunchTables::kMonthMask) == tables.monthBytes;
+  if (out.inMonth && tables.wholeMonth[size_t(w + 2)]) [[likely]] {
+    out.result = 1;
+    return out;
+  }
   const int32_t key = PunchDateKey(out.date);
   const PunchTables::Range& range = tables.employment[size_t(w > 0 && w <= kMaxWorkers ? w : 0)];
   out.result = w > 0 && key >= range.first && key <= range.last;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "store/record_lines.h"
 #include "store/values.h"
 
 namespace dz {
@@ -120,124 +121,11 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
   }
 }
 
-namespace {
-
-// Splits a month file from `start` into its lines as the reading rule of the
-// format has them: 30 characters and CR LF, otherwise up to the next CR LF.
-// onLine(line, position) receives every line that may hold a record (and the
-// whole record that ends a longer line, at its own position); onSkipped() a
-// line longer than the buffer, which never holds one. A last line without
-// CR LF is left for the next scan. Stops when `stop` turns true; returns the
-// position after the last complete line.
-// onRun(records, count, position) receives up to `count` lines of 32 bytes
-// in a row, the first ending in LF, and returns how many of them it took:
-// those up to the first that does not end in LF (and fewer when `stop`
-// turned true), at least the first unless `stop` turned true.
-// The last position at which the scan starts a line: every position it
-// hands on, up to a buffer's length further, stays a 32-bit one.
-constexpr int64_t kLastLineStart = INT32_MAX - 2 * int64_t(256 * 1024);
-static_assert(TxIndex::kScanBufferBytes <= 256 * 1024, "positions past the last line start must stay 32-bit");
-
-template <class OnLine, class OnRun, class OnSkipped>
-int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop, OnLine onLine,
-                         OnRun onRun, OnSkipped onSkipped) {
-  char* buf = buffer.data();
-  const size_t cap = buffer.size();
-  int64_t base = start;  // file offset of buf[0]
-  size_t have = 0, p = 0;
-  bool eof = false;
-  int64_t done = start;      // end of the last complete line
-  bool inLongLine = false;   // skipping a line longer than the buffer
-  int64_t longLineStart = 0;
-
-  auto refill = [&]() {
-    if (p > 0) {
-      std::memmove(buf, buf + p, have - p);
-      base += int64_t(p);
-      have -= p;
-      p = 0;
-    }
-    if (have == cap) return;
-    int64_t n = file.Read(buf + have, int64_t(cap - have));
-    if (n <= 0)
-      eof = true;  // the end, or a read error: what was read completely stays indexed
-    else
-      have += size_t(n);
-  };
-
-  while (!stop) {
-    while (!eof && have - p < size_t(kRecordBytes)) refill();
-    size_t avail = have - p;
-    if (avail == 0) break;
-    if (base + int64_t(p) > kLastLineStart) break;  // positions are 32-bit
-    const char* r = buf + p;
-    // The common case: 30 characters and CR LF, as many in a row as the
-    // buffer holds (and the 32-bit positions allow).
-    if (!inLongLine && avail >= size_t(kRecordBytes) && r[kRecordBytes - 1] == '\n') {
-      size_t maxRun = avail / size_t(kRecordBytes);
-      const int64_t startsLeft = (kLastLineStart - (base + int64_t(p))) / kRecordBytes + 1;
-      if (int64_t(maxRun) > startsLeft) maxRun = size_t(startsLeft);
-      const size_t taken = onRun(r, maxRun, base + int64_t(p));
-      p += taken * size_t(kRecordBytes);
-      done = base + int64_t(p);
-      continue;
-    }
-    // Any other line: up to the next CR LF.
-    size_t from = p + 1;
-    size_t lf = 0;
-    bool found = false;
-    while (from < have) {
-      const void* q = std::memchr(buf + from, '\n', have - from);
-      if (!q) break;
-      size_t i = size_t(static_cast<const char*>(q) - buf);
-      if (buf[i - 1] == '\r') {
-        lf = i;
-        found = true;
-        break;
-      }
-      from = i + 1;
-    }
-    if (found) {
-      int64_t lineStart = inLongLine ? longLineStart : base + int64_t(p);
-      int64_t lineEnd = base + int64_t(lf) + 1;  // after the LF
-      int64_t lineChars = lineEnd - 2 - lineStart;
-      if (!inLongLine) onLine(std::string_view(r, size_t(lineChars)), lineStart);
-      else onSkipped();  // longer than any record: counted, never indexed
-      // A line longer than a record that ends in a whole record: the
-      // remains of a record that was never completed, followed by a record
-      // appended after it. The record is taken at its own position.
-      if (lineChars > kRecordChars) {
-        size_t recordStart = lf + 1 - size_t(kRecordBytes);
-        onLine(std::string_view(buf + recordStart, kRecordChars), base + int64_t(recordStart));
-      }
-      inLongLine = false;
-      p = lf + 1;
-      done = base + int64_t(p);
-      continue;
-    }
-    if (eof) break;  // a last line without CR LF yet: left for the next scan
-    if (p == 0 && have == cap) {
-      // No line end in a whole buffer: keep only the last bytes (a record
-      // may end there) and go on looking for the line end.
-      if (!inLongLine) {
-        inLongLine = true;
-        longLineStart = base;
-      }
-      size_t keep = size_t(kRecordBytes);
-      std::memmove(buf, buf + have - keep, keep);
-      base += int64_t(have - keep);
-      have = keep;
-    }
-    refill();
-  }
-  return done;
-}
-
-}  // namespace
 
 void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                        TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
                        bool& stop) {
+  static_assert(kScanBufferBytes <= kMaxScanBufferBytes, "positions past the last line start must stay 32-bit");
   if (buffer_.size() != kScanBufferBytes) buffer_.assign(kScanBufferBytes, '\0');
 
   // Records that carry no date (F, M, R) are filed under the month of the
@@ -327,16 +215,6 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     pace();
   };
 
-  // The date bytes "mm-yy" of a record of the file's month, as they stand
-  // at 17..21 of the record (bytes 3..7 of its date word); none when the
-  // file's month is not a plain "mm/yy".
-  uint64_t monthBytes = ~uint64_t(0);
-  if (monthKey[2] == '/') {
-    const char m[8] = {0, 0, 0, monthKey[0], monthKey[1], '-', monthKey[3], monthKey[4]};
-    std::memcpy(&monthBytes, m, 8);
-  }
-  constexpr uint64_t kMonthMask = std::endian::native == std::endian::little ? 0xFFFFFFFFFF000000ull
-                                                                             : 0x000000FFFFFFFFFFull;
   // Records of a run, up to `n` of them, as `index` would take them one by
   // one. The shared record is written only before the decoder reads it (a
   // record may take the date of the one before) and at the end: until then
@@ -344,7 +222,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // are remembered here. Returns how many records were taken: fewer only
   // when one does not end in LF.
   std::optional<PunchTables> tables;
-  if (cache) tables.emplace(*cache);
+  if (cache) tables.emplace(*cache, monthKey);
   auto indexRecords = [&](const char* r, size_t n, int64_t position) {
     const char* lastFast = nullptr;
     uint64_t acceptedDate = 0;  // 0: none (a date of digits is never 0)
@@ -373,7 +251,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
         lastFast = p;
         if (punch.result == 1) {
           acceptedDate = punch.date;
-          if ((punch.date & kMonthMask) == monthBytes && punch.worker <= kMaxWorkers) [[likely]]
+          if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
             fileUnder(punch.worker, position + (p - r), p, false);
         }
         continue;
