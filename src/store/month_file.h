@@ -12,7 +12,10 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// DZ_NO_SIMD builds the byte-by-byte form everywhere (as on machines without
+// SSE2), so that it can be tested.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(DZ_NO_SIMD)
+#define DZ_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -250,7 +253,7 @@ struct PunchRecord {
 // operations, and the employment without a branch per worker.
 [[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables) {
   PunchRecord out;
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(DZ_SCAN_SSE2)
   // Per byte: (byte - base) must not exceed the limit (unsigned, with
   // saturation): digits '0' + 9, the dashes, the LF and the kinds 'B'..'E'
   // (C and D are told apart below); 0xFF where the byte does not matter.

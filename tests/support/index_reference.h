@@ -61,9 +61,11 @@ struct ReferenceIndex {
 
 // Indexes `data` from `start` into `index` as the scan files records for the
 // month file of `monthDate` ("dd/mm/yy"), decoding every line with the full
-// decoder (no card table) into `rec`.
+// decoder (no card table) into `rec`. Nothing is read, and `rec` is left as
+// it is, when the file did not grow past `start`.
 inline void ReferenceScan(std::string_view data, int64_t start, const Settings& settings,
                           const std::string& monthDate, TTransRec& rec, ReferenceIndex& index) {
+  if (int64_t(data.size()) <= start) return;
   DecodeContext ctx;
   ctx.settings = &settings;
   rec.IndexMonthDate = monthDate;
