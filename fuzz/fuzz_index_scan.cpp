@@ -88,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string raw(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Any bytes at all, in one scan, and in two (the first of the bytes up
-  // to `split` times 16).
+  // to `split` times 16); with the widest vectors the processor has or,
+  // when `split` is odd, as on a processor without AVX2.
+  AllowWideScan(split % 2 == 0);
   {
     st->one.ClearIndex();
     TTransRec rec, ref;
@@ -147,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (int w = 1; w <= kMaxWorkers; ++w)
     DZ_FUZZ_CHECK(dated(a.Entries[size_t(w)]) == dated(b.Entries[size_t(w)]), std::to_string(w));
+  AllowWideScan(true);
   return 0;
 }

@@ -26,6 +26,12 @@ struct State {
   }
 };
 
+#if defined(DZ_SCAN_AVX2)
+__attribute__((target("avx2"))) PunchRecord ClassifyAvx2(const char* p, const PunchTables& tables) {
+  return ClassifyPunchRecordAvx2(p, tables.Lookup());
+}
+#endif
+
 std::string Describe(std::string_view line) { return "line \"" + std::string(line) + "\""; }
 
 }  // namespace
@@ -87,6 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* month = months[(mode >> 6) & 3];
   const PunchTables tables(state->cache, month);
   const PunchRecord run = ClassifyPunchRecord(bytes, tables);
+#if defined(DZ_SCAN_AVX2)
+  if (__builtin_cpu_supports("avx2")) {
+    const PunchRecord wide = ClassifyAvx2(bytes, tables);
+    DZ_FUZZ_CHECK(wide.result == run.result && wide.worker == run.worker && wide.inMonth == run.inMonth &&
+                      wide.date == run.date,
+                  Describe(line));
+  }
+#endif
   if (bytes[kRecordBytes - 1] != '\n') {
     DZ_FUZZ_CHECK(run.result == -2, Describe(line));
   } else {

@@ -12,11 +12,17 @@
 #include <string>
 #include <string_view>
 
-// DZ_NO_SIMD builds the byte-by-byte form everywhere (as on machines without
-// SSE2), so that it can be tested.
+// The scan's fast path tests a whole record in vector operations: SSE2 on
+// every x86-64, AVX2 (with GCC and clang) where the scan finds it at run
+// time. DZ_NO_SIMD builds the byte-by-byte form everywhere, so that it can
+// be tested.
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(DZ_NO_SIMD)
 #define DZ_SCAN_SSE2 1
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define DZ_SCAN_AVX2 1
+#include <immintrin.h>
+#endif
 #endif
 
 #include "store/file_access.h"
@@ -187,11 +193,19 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
 // where a bound does not restrict), and whether a worker is employed on
 // every date the file's month can hold (days 00 to 99), so that his
 // records of that month need no date key.
+struct PunchRange {
+  int32_t first = INT32_MIN;
+  int32_t last = INT32_MAX;
+};
+// What the run loop looks up, as values it can keep in registers.
+struct PunchLookup {
+  const int16_t* workerOfCard;
+  const PunchRange* employment;
+  const bool* wholeMonth;
+  uint64_t monthBytes;
+};
 struct PunchTables {
-  struct Range {
-    int32_t first = INT32_MIN;
-    int32_t last = INT32_MAX;
-  };
+  using Range = PunchRange;
   const int16_t* workerOfCard = nullptr;
   std::array<Range, kMaxWorkers + 1> employment{};  // [0]: no worker's
   // The date bytes "mm-yy" of the month as they stand at 17..21 of a
@@ -203,6 +217,8 @@ struct PunchTables {
   // [w + 2] for the worker w of a card (-2 .. kMaxWorkers): a real worker,
   // employed through the whole month.
   std::array<bool, kMaxWorkers + 3> wholeMonth{};
+
+  PunchLookup Lookup() const { return {workerOfCard, employment.data(), wholeMonth.data(), monthBytes}; }
 
   PunchTables(const DecodeCache& cache, const char* month) : workerOfCard(cache.workerOfCard.data()) {
     for (size_t w = 1; w <= size_t(kMaxWorkers); ++w) {
@@ -246,13 +262,41 @@ struct PunchRecord {
   }
 }
 
+// The part of ClassifyPunchRecord after the bytes were tested: the card's
+// number (its four digits in place), its worker, the month and employment.
+[[gnu::always_inline]] inline PunchRecord FinishPunchRecord(const char* p, PunchLookup tables) {
+  PunchRecord out;
+  uint32_t card;
+  std::memcpy(&out.date, p + 14, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four digits to their number: pairs first, then the two pairs.
+    uint32_t c;
+    std::memcpy(&c, p + 5, 4);
+    const uint32_t v = c - 0x30303030u;
+    const uint32_t pairs = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+    card = ((pairs * (1u + (100u << 16))) >> 16) & 0xFFFFu;
+  } else {
+    card = uint32_t((p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0'));
+  }
+  const int w = tables.workerOfCard[card];
+  out.worker = w;
+  out.inMonth = (out.date & PunchTables::kMonthMask) == tables.monthBytes;
+  if (out.inMonth && tables.wholeMonth[size_t(w + 2)]) [[likely]] {
+    out.result = 1;
+    return out;
+  }
+  const int32_t key = PunchDateKey(out.date);
+  const PunchRange& range = tables.employment[size_t(w > 0 && w <= kMaxWorkers ? w : 0)];
+  out.result = w > 0 && key >= range.first && key <= range.last;
+  return out;
+}
+
 // ClassifyPunchForIndex over the 32 bytes at `p` (a record and its line
 // end, all readable), and whether they end in LF: the scan meets most
 // records in runs of 32-byte lines, and this tests the line end, the kind,
 // the card's digits and the date's digits and dashes in a few vector
 // operations, and the employment without a branch per worker.
-[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables) {
-  PunchRecord out;
+[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, PunchLookup tables) {
 #if defined(DZ_SCAN_SSE2)
   // Per byte: (byte - base) must not exceed the limit (unsigned, with
   // saturation): digits '0' + 9, the dashes, the LF and the kinds 'B'..'E'
@@ -265,43 +309,43 @@ struct PunchRecord {
   const __m128i limitHi = _mm_setr_epi8(0, 9, 9, 0, 9, 9, -1, -1, -1, -1, -1, -1, -1, 3, -1, 0);
   const __m128i over = _mm_or_si128(_mm_subs_epu8(_mm_sub_epi8(lo, baseLo), limitLo),
                                     _mm_subs_epu8(_mm_sub_epi8(hi, baseHi), limitHi));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) [[unlikely]] {
+  const bool bytesOk = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+#else
+  bool bytesOk = p[kRecordBytes - 1] == '\n' && (p[29] == 'B' || p[29] == 'E') && p[16] == '-' && p[19] == '-';
+  for (int i : {5, 6, 7, 8, 14, 15, 17, 18, 20, 21}) bytesOk = bytesOk && static_cast<unsigned>(p[i] - '0') <= 9u;
+#endif
+  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+    PunchRecord out;
     out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
     return out;
   }
-  if (p[29] == 'C' || p[29] == 'D') [[unlikely]]
-    return out;
-  uint32_t c;
-  std::memcpy(&c, p + 5, 4);
-  std::memcpy(&out.date, p + 14, 8);
-  // Four digits to their number: pairs first, then the two pairs.
-  const uint32_t v = c - 0x30303030u;
-  const uint32_t pairs = (v * 10 + (v >> 8)) & 0x00FF00FFu;
-  const uint32_t card = ((pairs * (1u + (100u << 16))) >> 16) & 0xFFFFu;
-#else
-  if (p[kRecordBytes - 1] != '\n') {
-    out.result = -2;
-    return out;
-  }
-  if (p[29] != 'B' && p[29] != 'E') return out;
-  if (p[16] != '-' || p[19] != '-') return out;
-  for (int i : {5, 6, 7, 8, 14, 15, 17, 18, 20, 21})
-    if (static_cast<unsigned>(p[i] - '0') > 9u) return out;
-  std::memcpy(&out.date, p + 14, 8);
-  const uint32_t card = uint32_t((p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0'));
-#endif
-  const int w = tables.workerOfCard[card];
-  out.worker = w;
-  out.inMonth = (out.date & PunchTables::kMonthMask) == tables.monthBytes;
-  if (out.inMonth && tables.wholeMonth[size_t(w + 2)]) [[likely]] {
-    out.result = 1;
-    return out;
-  }
-  const int32_t key = PunchDateKey(out.date);
-  const PunchTables::Range& range = tables.employment[size_t(w > 0 && w <= kMaxWorkers ? w : 0)];
-  out.result = w > 0 && key >= range.first && key <= range.last;
-  return out;
+  return FinishPunchRecord(p, tables);
 }
+
+inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables) {
+  return ClassifyPunchRecord(p, tables.Lookup());
+}
+
+#if defined(DZ_SCAN_AVX2)
+// ClassifyPunchRecord with the 32 bytes in one AVX2 register, for code
+// compiled for AVX2 and run only where the processor has it.
+__attribute__((target("avx2"), always_inline)) inline PunchRecord ClassifyPunchRecordAvx2(const char* p,
+                                                                                        PunchLookup tables) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i base = _mm256_setr_epi8(0, 0, 0, 0, 0, '0', '0', '0', '0', 0, 0, 0, 0, 0, '0', '0', '-', '0', '0', '-',
+                                        '0', '0', 0, 0, 0, 0, 0, 0, 0, 'B', 0, '\n');
+  const __m256i limit = _mm256_setr_epi8(-1, -1, -1, -1, -1, 9, 9, 9, 9, -1, -1, -1, -1, -1, 9, 9, 0, 9, 9, 0, 9, 9, -1,
+                                         -1, -1, -1, -1, -1, -1, 3, -1, 0);
+  const __m256i over = _mm256_subs_epu8(_mm256_sub_epi8(bytes, base), limit);
+  const bool bytesOk = _mm256_movemask_epi8(_mm256_cmpeq_epi8(over, _mm256_setzero_si256())) == -1;
+  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+    PunchRecord out;
+    out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
+    return out;
+  }
+  return FinishPunchRecord(p, tables);
+}
+#endif
 
 // ClassifyPunchForIndex applied to `rec`: 1 or 0 with `rec` left exactly as
 // DecodeForIndex leaves it (accepted or not; also the date that a

@@ -122,6 +122,79 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
 }
 
 
+namespace {
+
+// The run loop: the records from `p` up to `end` through the fast path,
+// onFile(worker, record) for each punch of the file's month to file. Stops
+// at the first record the fast path leaves to others (the decoder, or the
+// splitter when it does not end in LF) and returns it, `end` when there is
+// none. `lastFast` and `acceptedDate` receive the last punch of the fast
+// path and the date of the last one accepted, when there are such.
+template <class OnFile>
+[[gnu::always_inline]] inline const char* ClassifyRun(const char* p, const char* end, const PunchTables& tables,
+                                                      OnFile onFile, const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* last = lastFast;
+  uint64_t accepted = acceptedDate;
+  for (; p != end; p += kRecordBytes) {
+    const PunchRecord punch = ClassifyPunchRecord(p, lookup);
+    if (punch.result < 0) [[unlikely]]
+      break;
+    last = p;
+    if (punch.result == 1) {
+      accepted = punch.date;
+      if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
+        onFile(punch.worker, p);
+    }
+  }
+  lastFast = last;
+  acceptedDate = accepted;
+  return p;
+}
+
+#if defined(DZ_SCAN_AVX2)
+// ClassifyRun compiled for AVX2 (the same loop, a record in one register).
+template <class OnFile>
+__attribute__((target("avx2"))) const char* ClassifyRunAvx2(const char* p, const char* end,
+                                                             const PunchTables& tables, OnFile onFile,
+                                                             const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* last = lastFast;
+  uint64_t accepted = acceptedDate;
+  for (; p != end; p += kRecordBytes) {
+    const PunchRecord punch = ClassifyPunchRecordAvx2(p, lookup);
+    if (punch.result < 0) [[unlikely]]
+      break;
+    last = p;
+    if (punch.result == 1) {
+      accepted = punch.date;
+      if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
+        onFile(punch.worker, p);
+    }
+  }
+  lastFast = last;
+  acceptedDate = accepted;
+  return p;
+}
+
+bool wideScanAllowed = true;
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && wideScanAllowed;
+}
+#endif
+
+}  // namespace
+
+void AllowWideScan(bool allow) {
+#if defined(DZ_SCAN_AVX2)
+  wideScanAllowed = allow;
+#else
+  (void)allow;
+#endif
+}
+
 void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                        TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
                        bool& stop) {
@@ -243,25 +316,35 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
       lastFast = nullptr;
       acceptedDate = 0;
     };
-    const char* p = r;
-    const char* const end = r + n * size_t(kRecordBytes);
-    for (; p != end; p += kRecordBytes) {
-      const PunchRecord punch = ClassifyPunchRecord(p, *tables);
-      if (punch.result >= 0) [[likely]] {
-        lastFast = p;
-        if (punch.result == 1) {
-          acceptedDate = punch.date;
-          if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
-            fileUnder(punch.worker, position + (p - r), p, false);
-        }
-        continue;
+    // Files a punch as fileUnder does, from copies of what it needs (the
+    // loop keeps them in registers).
+    auto onFile = [counts = met.data(), lists = slot.Entries.data(), records, r, position](
+                      int w, const char* p) __attribute__((always_inline)) {
+      const uint32_t c = counts[size_t(w)]++;
+      if (c < uint32_t(kMaxItems)) {
+        lists[size_t(w)].Items[c] = IndexItem{int32_t(position + (p - r)), false};
+        std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, p, kRecordChars);
       }
-      if (punch.result == -2) break;  // not a record of 32 bytes: the splitter's
+    };
+#if defined(DZ_SCAN_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
+    const char* const end = r + n * size_t(kRecordBytes);
+    const char* stopped = r;
+    while (stopped != end) {
+#if defined(DZ_SCAN_AVX2)
+      stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, onFile, lastFast, acceptedDate)
+                     : ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+#else
+      stopped = ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+#endif
+      if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
       flush();
-      decode(std::string_view(p, kRecordChars), position + (p - r));
+      decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
+      stopped += kRecordBytes;
     }
     flush();
-    return size_t(p - r) / size_t(kRecordBytes);
+    return size_t(stopped - r) / size_t(kRecordBytes);
   };
 
   // A run of 32-byte records, taken a window's turn at a time.

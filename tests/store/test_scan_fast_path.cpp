@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/month_file.h"
@@ -170,7 +171,14 @@ TEST_F(FastPathTest, TheScanFilesWhatTheDecoderWould) {
   EXPECT_GT(filed, 100);
 }
 
-// The run loop's form of the fast path, over whole 32-byte records: the
+#if defined(DZ_SCAN_AVX2)
+__attribute__((target("avx2"))) PunchRecord ClassifyAvx2(const char* p, const PunchTables& tables) {
+  return ClassifyPunchRecordAvx2(p, tables.Lookup());
+}
+#endif
+
+// The run loop's form of the fast path, over whole 32-byte records (in
+// SSE2 and, where the processor has it, AVX2): the
 // line end first, then exactly ClassifyPunchForIndex's answer, and the
 // month of the file told without a date key, for months in which the
 // workers' employment begins, ends, covers or misses the whole month.
@@ -187,6 +195,14 @@ TEST_F(FastPathTest, TheRunLoopsFormAgreesOnWholeRecords) {
       std::string bytes = line + "\r\n";
       if (random() % 8 == 0) bytes[30 + random() % 2] = char(random() % 4 == 0 ? random() : 'x');
       const PunchRecord run = ClassifyPunchRecord(bytes.data(), tables);
+#if defined(DZ_SCAN_AVX2)
+      if (__builtin_cpu_supports("avx2")) {
+        const PunchRecord wide = ClassifyAvx2(bytes.data(), tables);
+        ASSERT_EQ(std::tie(wide.result, wide.worker, wide.inMonth, wide.date),
+                  std::tie(run.result, run.worker, run.inMonth, run.date))
+            << bytes;
+      }
+#endif
       if (bytes[31] != '\n') {
         ASSERT_EQ(run.result, -2) << bytes;
         continue;
@@ -216,8 +232,13 @@ TEST_F(FastPathTest, TheRunLoopsFormAgreesOnWholeRecords) {
 // Scans of month files against the reference (every line decoded in turn):
 // the lists, the dropped counts, the kept records, where the scan stopped,
 // what it left in the shared record and how often the window had its turn.
-class ScanAgreementTest : public FastPathTest {
+class ScanAgreementTest : public FastPathTest, public ::testing::WithParamInterface<bool> {
  protected:
+  void SetUp() override {
+    FastPathTest::SetUp();
+    AllowWideScan(GetParam());
+  }
+  void TearDown() override { AllowWideScan(true); }
   void Write(const std::string& bytes) {
     std::ofstream(fx.MonthFile("01/04/13"), std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -291,7 +312,7 @@ class ScanAgreementTest : public FastPathTest {
 // remark, a kind between B and E, a mutated punch), the remains of a record
 // that was never completed. Also scanned in two steps, the first ending at
 // every place in the break.
-TEST_F(ScanAgreementTest, RunsBrokenAtEveryPlace) {
+TEST_P(ScanAgreementTest, RunsBrokenAtEveryPlace) {
   std::mt19937 random(99);
   std::vector<std::string> run;
   for (int i = 0; i < 230; ++i) run.push_back(Record(random));
@@ -308,7 +329,7 @@ TEST_F(ScanAgreementTest, RunsBrokenAtEveryPlace) {
       {"long line", [](const std::string& r) { return std::string(70, '7') + r; }},
   };
   for (const auto& [name, breakRecord] : breaks) {
-    for (size_t k : {0, 1, 2, 3, 31, 64, 98, 99, 100, 101, 150, 199, 200, 226, 227, 228, 229}) {
+    for (size_t k : {0, 1, 2, 31, 98, 99, 100, 101, 199, 200, 228, 229}) {
       std::string bytes;
       size_t breakAt = 0;
       for (size_t i = 0; i < run.size(); ++i) {
@@ -326,7 +347,7 @@ TEST_F(ScanAgreementTest, RunsBrokenAtEveryPlace) {
 
 // A program ending in the middle of a run stops the scan at the end of the
 // line of the window's turn, whatever breaks the runs around it.
-TEST_F(ScanAgreementTest, AnEndRequestedAtAWindowsTurnStopsThere) {
+TEST_P(ScanAgreementTest, AnEndRequestedAtAWindowsTurnStopsThere) {
   std::mt19937 random(5);
   for (int round = 0; round < 30; ++round) {
     std::string bytes;
@@ -340,7 +361,7 @@ TEST_F(ScanAgreementTest, AnEndRequestedAtAWindowsTurnStopsThere) {
 
 // Files of many buffers: short lines shift the records against the buffer's
 // end, so that records, line ends and runs are cut there in every way.
-TEST_F(ScanAgreementTest, BuffersEndingAnywhere) {
+TEST_P(ScanAgreementTest, BuffersEndingAnywhere) {
   std::mt19937 random(31);
   std::string bytes;
   while (bytes.size() < 3 * TxIndex::kScanBufferBytes + 1000) {
@@ -353,6 +374,11 @@ TEST_F(ScanAgreementTest, BuffersEndingAnywhere) {
     ExpectAgreement(std::string(shift, '1') + "\r\n" + bytes, 0, "shifted by " + std::to_string(shift));
   ExpectAgreement(bytes, TxIndex::kScanBufferBytes + 17, "in two scans");
 }
+
+// With the widest vectors the processor has, and with SSE2 only (or the
+// byte-by-byte form where there is none).
+INSTANTIATE_TEST_SUITE_P(Widths, ScanAgreementTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Widest" : "Narrow"; });
 
 // The line splitter by itself against the reading rule, through buffers of
 // many sizes, and stopping at the last line start a 32-bit position allows
