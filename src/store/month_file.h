@@ -14,12 +14,13 @@
 
 // The scan's fast path tests a whole record in vector operations: SSE2 on
 // every x86-64, AVX2 (with GCC and clang) where the scan finds it at run
-// time. DZ_NO_SIMD builds the byte-by-byte form everywhere, so that it can
-// be tested.
+// time. Not on Windows: GCC there does not align the stack for AVX
+// registers it spills. DZ_NO_SIMD builds the byte-by-byte form everywhere,
+// so that it can be tested.
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(DZ_NO_SIMD)
 #define DZ_SCAN_SSE2 1
 #include <emmintrin.h>
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define DZ_SCAN_AVX2 1
 #include <immintrin.h>
 #endif
