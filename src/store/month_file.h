@@ -188,23 +188,25 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
   return 1;
 }
 
-// The tables of DecodeCache as the scan's run loop looks records up in
-// them, for the month file of "mm/yy" `month`: the employment bounds of
-// every worker as a range of date keys that always holds (the whole range
-// where a bound does not restrict), and whether a worker is employed on
-// every date the file's month can hold (days 00 to 99), so that his
-// records of that month need no date key.
+// A worker's employment as the date keys it covers.
 struct PunchRange {
   int32_t first = INT32_MIN;
   int32_t last = INT32_MAX;
 };
-// What the run loop looks up, as values it can keep in registers.
+// What the run loop looks up (PunchTables), as values it can keep in
+// registers.
 struct PunchLookup {
   const int16_t* workerOfCard;
   const PunchRange* employment;
   const bool* wholeMonth;
   uint64_t monthBytes;
 };
+// The tables of DecodeCache as the scan's run loop looks records up in
+// them, for the month file of "mm/yy" `month`: the employment bounds of
+// every worker as a range of date keys that always holds (the whole range
+// where a bound does not restrict), and whether a worker is employed on
+// every date the file's month can hold (days 00 to 99), so that his
+// records of that month need no date key.
 struct PunchTables {
   using Range = PunchRange;
   const int16_t* workerOfCard = nullptr;

@@ -6,7 +6,6 @@
 // file is read whole at the next scan instead of being skipped half read.
 #include "store/tx_index.h"
 
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -120,7 +119,6 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
     }
   }
 }
-
 
 namespace {
 
