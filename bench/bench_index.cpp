@@ -1,6 +1,7 @@
 // The transaction index against a large month file.
 //
 //   IndexScan       a full scan of a month file of 1,000,000 records (32 MB)
+//   IndexScanNarrow the same as on a processor without AVX2
 //   PlainLineCount  a plain read of the same file through a buffer of the
 //                   same size that only counts its line ends: the floor the
 //                   scan is measured against (target: scan >= half of it)
@@ -126,6 +127,13 @@ void IndexScan(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
 }
 
+// IndexScan as on a processor without AVX2 (SSE2, or the byte-by-byte form).
+void IndexScanNarrow(benchmark::State& state) {
+  dz::AllowWideScan(false);
+  IndexScan(state);
+  dz::AllowWideScan(true);
+}
+
 void PlainLineCount(benchmark::State& state) {
   BenchData& d = Data();
   std::vector<char> buffer(dz::TxIndex::kScanBufferBytes);
@@ -231,6 +239,7 @@ void LoadWorker(benchmark::State& state) {
 }
 
 BENCHMARK(IndexScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexScanNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLineCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemchrLineCount)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 // to that worker and kind, and the record kept in memory for it is the
 // file's 30 characters there; and a file scanned in two steps (its first lines,
 // then the rest appended, as a growing file is) is indexed exactly as when
-// scanned in one.
+// scanned in one; and both agree with the reference, which decodes every
+// line in turn (the lists, the dropped counts, where the scan stopped and
+// what it left in the shared record).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 #include "fuzz_support.h"
 #include "store/tx_index.h"
+#include "support/index_reference.h"
 
 using namespace dz;
 
@@ -29,11 +32,30 @@ struct State {
 };
 
 // Scans April 2013 with `data` as its month file; returns the slot.
-const IndexSlot& Scan(State& st, TxIndex& index, const std::string& data) {
+const IndexSlot& Scan(State& st, TxIndex& index, const std::string& data, TTransRec& rec) {
   st.files.files[(st.settings.MonthDir() / "m1304.wrk").string()] = data;
-  TTransRec rec;
   index.IndexNewRecords(st.settings, "01/04/13", "30/04/13", st.files, rec);
   return index.Slot(index.CurrentSlot());
+}
+const IndexSlot& Scan(State& st, TxIndex& index, const std::string& data) {
+  TTransRec rec;
+  return Scan(st, index, data, rec);
+}
+
+// The slot as the reference has it, and the shared record as both leave it.
+void CheckAgainstReference(const IndexSlot& slot, const TTransRec& rec, const test::ReferenceIndex& expected,
+                           const TTransRec& ref) {
+  DZ_FUZZ_CHECK(slot.SlotReadPos == expected.readPos, std::to_string(slot.SlotReadPos));
+  DZ_FUZZ_CHECK(test::ScanState(rec) == test::ScanState(ref), test::ScanState(rec) + " | " + test::ScanState(ref));
+  for (int w = 1; w <= kMaxWorkers; ++w) {
+    const WorkerList& list = slot.Entries[size_t(w)];
+    const auto& want = expected.lists[size_t(w)];
+    DZ_FUZZ_CHECK(size_t(list.Count) == want.size() && list.Dropped == expected.dropped[size_t(w)], std::to_string(w));
+    for (int i = 0; i < list.Count; ++i)
+      DZ_FUZZ_CHECK(list.Items[size_t(i)].ItemPos == want[size_t(i)].first &&
+                        list.Items[size_t(i)].ItemSpecial == want[size_t(i)].second,
+                    std::to_string(w));
+  }
 }
 
 void CheckPositions(const State& st, const IndexSlot& slot, const std::string& data) {
@@ -65,9 +87,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = data[0];
   const std::string raw(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  // Any bytes at all, in one scan.
-  st->one.ClearIndex();
-  CheckPositions(*st, Scan(*st, st->one, raw), raw);
+  // Any bytes at all, in one scan, and in two (the first of the bytes up
+  // to `split` times 16); with the widest vectors the processor has or,
+  // when `split` is odd, as on a processor without AVX2.
+  AllowWideScan(split % 2 == 0);
+  {
+    st->one.ClearIndex();
+    TTransRec rec, ref;
+    test::ReferenceIndex expected;
+    const IndexSlot& slot = Scan(*st, st->one, raw, rec);
+    CheckPositions(*st, slot, raw);
+    test::ReferenceScan(raw, 0, st->settings, "01/04/13", ref, expected);
+    CheckAgainstReference(slot, rec, expected, ref);
+  }
+  if (split * 16 < raw.size()) {
+    st->one.ClearIndex();
+    TTransRec rec, ref;
+    test::ReferenceIndex expected;
+    const std::string head = raw.substr(0, split * 16);
+    Scan(*st, st->one, head, rec);
+    test::ReferenceScan(head, 0, st->settings, "01/04/13", ref, expected);
+    const IndexSlot& slot = Scan(*st, st->one, raw, rec);
+    test::ReferenceScan(raw, expected.readPos, st->settings, "01/04/13", ref, expected);
+    CheckAgainstReference(slot, rec, expected, ref);
+  }
 
   // The same lines as a growing file: every line at least a record long, so
   // that the reading rule does not depend on how much of the file is there.
@@ -106,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (int w = 1; w <= kMaxWorkers; ++w)
     DZ_FUZZ_CHECK(dated(a.Entries[size_t(w)]) == dated(b.Entries[size_t(w)]), std::to_string(w));
+  AllowWideScan(true);
   return 0;
 }

@@ -5,11 +5,26 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+// The scan's fast path tests a whole record in vector operations: SSE2 on
+// every x86-64, AVX2 (with GCC and clang) where the scan finds it at run
+// time. Not on Windows: GCC there does not align the stack for AVX
+// registers it spills. DZ_NO_SIMD builds the byte-by-byte form everywhere,
+// so that it can be tested.
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(DZ_NO_SIMD)
+#define DZ_SCAN_SSE2 1
+#include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+#define DZ_SCAN_AVX2 1
+#include <immintrin.h>
+#endif
+#endif
 
 #include "store/file_access.h"
 #include "store/settings.h"
@@ -172,6 +187,168 @@ bool DecodeForIndex(std::string_view line, TTransRec& rec, const DecodeContext& 
   }
   return 1;
 }
+
+// A worker's employment as the date keys it covers.
+struct PunchRange {
+  int32_t first = INT32_MIN;
+  int32_t last = INT32_MAX;
+};
+// What the run loop looks up (PunchTables), as values it can keep in
+// registers.
+struct PunchLookup {
+  const int16_t* workerOfCard;
+  const PunchRange* employment;
+  const bool* wholeMonth;
+  uint64_t monthBytes;
+};
+// The tables of DecodeCache as the scan's run loop looks records up in
+// them, for the month file of "mm/yy" `month`: the employment bounds of
+// every worker as a range of date keys that always holds (the whole range
+// where a bound does not restrict), and whether a worker is employed on
+// every date the file's month can hold (days 00 to 99), so that his
+// records of that month need no date key.
+struct PunchTables {
+  using Range = PunchRange;
+  const int16_t* workerOfCard = nullptr;
+  std::array<Range, kMaxWorkers + 1> employment{};  // [0]: no worker's
+  // The date bytes "mm-yy" of the month as they stand at 17..21 of a
+  // record (bytes 3..7 of the date word, the others 0); all bits set when
+  // `month` is not a plain "mm/yy" (no record is then of the month).
+  uint64_t monthBytes = ~uint64_t(0);
+  static constexpr uint64_t kMonthMask =
+      std::endian::native == std::endian::little ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
+  // [w + 2] for the worker w of a card (-2 .. kMaxWorkers): a real worker,
+  // employed through the whole month.
+  std::array<bool, kMaxWorkers + 3> wholeMonth{};
+
+  PunchLookup Lookup() const { return {workerOfCard, employment.data(), wholeMonth.data(), monthBytes}; }
+
+  PunchTables(const DecodeCache& cache, const char* month) : workerOfCard(cache.workerOfCard.data()) {
+    for (size_t w = 1; w <= size_t(kMaxWorkers); ++w) {
+      const DecodeCache::Bounds& b = cache.employment[w];
+      if (b.start != 0) employment[w].first = b.start;
+      if (b.end != 0) employment[w].last = b.end;
+    }
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (month[2] != '/' || !digit(month[0]) || !digit(month[1]) || !digit(month[3]) || !digit(month[4])) return;
+    const char m[8] = {0, 0, 0, month[0], month[1], '-', month[3], month[4]};
+    std::memcpy(&monthBytes, m, 8);
+    const int mm = (month[0] - '0') * 10 + (month[1] - '0'), yy = (month[3] - '0') * 10 + (month[4] - '0');
+    const int32_t firstKey = DateOrderKey(0, mm, yy), lastKey = DateOrderKey(99, mm, yy);
+    for (size_t w = 1; w <= size_t(kMaxWorkers); ++w)
+      wholeMonth[w + 2] = employment[w].first <= firstKey && employment[w].last >= lastKey;
+  }
+};
+
+// What the scan's run loop learns of a whole 32-byte record at once.
+struct PunchRecord {
+  int result = -1;       // -2: not ending in LF; -1: for the decoder; 1 or 0 as ClassifyPunchForIndex
+  int worker = 0;        // as ClassifyPunchForIndex sets it (result 0 or 1)
+  bool inMonth = false;  // the date is of the tables' month (result 0 or 1)
+  uint64_t date = 0;     // the date bytes "dd-mm-yy" as they stand in the record (result 0 or 1)
+};
+
+// The order key (DateOrderKey) of the date bytes "dd-mm-yy" of a record,
+// whose six digits and two dashes are known to be in place.
+[[gnu::always_inline]] inline int32_t PunchDateKey(uint64_t raw) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Each pair of digits as one byte: byte 0 the day, 3 the month, 6 the year.
+    const uint64_t v = raw - 0x30302D30302D3030ull;
+    const uint64_t t = v * 10 + (v >> 8);
+    const int32_t year = int32_t((t >> 48) & 0xFF);
+    return int32_t(t & 0xFF) + 32 * int32_t((t >> 24) & 0xFF) + 2100 * year + (year < 80 ? 210000 : 0);
+  } else {
+    char d[8];
+    std::memcpy(d, &raw, 8);
+    return DateOrderKey((d[0] - '0') * 10 + (d[1] - '0'), (d[3] - '0') * 10 + (d[4] - '0'),
+                        (d[6] - '0') * 10 + (d[7] - '0'));
+  }
+}
+
+// The part of ClassifyPunchRecord after the bytes were tested: the card's
+// number (its four digits in place), its worker, the month and employment.
+[[gnu::always_inline]] inline PunchRecord FinishPunchRecord(const char* p, PunchLookup tables) {
+  PunchRecord out;
+  uint32_t card;
+  std::memcpy(&out.date, p + 14, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four digits to their number: pairs first, then the two pairs.
+    uint32_t c;
+    std::memcpy(&c, p + 5, 4);
+    const uint32_t v = c - 0x30303030u;
+    const uint32_t pairs = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+    card = ((pairs * (1u + (100u << 16))) >> 16) & 0xFFFFu;
+  } else {
+    card = uint32_t((p[5] - '0') * 1000 + (p[6] - '0') * 100 + (p[7] - '0') * 10 + (p[8] - '0'));
+  }
+  const int w = tables.workerOfCard[card];
+  out.worker = w;
+  out.inMonth = (out.date & PunchTables::kMonthMask) == tables.monthBytes;
+  if (out.inMonth && tables.wholeMonth[size_t(w + 2)]) [[likely]] {
+    out.result = 1;
+    return out;
+  }
+  const int32_t key = PunchDateKey(out.date);
+  const PunchRange& range = tables.employment[size_t(w > 0 && w <= kMaxWorkers ? w : 0)];
+  out.result = w > 0 && key >= range.first && key <= range.last;
+  return out;
+}
+
+// ClassifyPunchForIndex over the 32 bytes at `p` (a record and its line
+// end, all readable), and whether they end in LF: the scan meets most
+// records in runs of 32-byte lines, and this tests the line end, the kind,
+// the card's digits and the date's digits and dashes in a few vector
+// operations, and the employment without a branch per worker.
+[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, PunchLookup tables) {
+#if defined(DZ_SCAN_SSE2)
+  // Per byte: (byte - base) must not exceed the limit (unsigned, with
+  // saturation): digits '0' + 9, the dashes, the LF and the kinds 'B'..'E'
+  // (C and D are told apart below); 0xFF where the byte does not matter.
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i baseLo = _mm_setr_epi8(0, 0, 0, 0, 0, '0', '0', '0', '0', 0, 0, 0, 0, 0, '0', '0');
+  const __m128i limitLo = _mm_setr_epi8(-1, -1, -1, -1, -1, 9, 9, 9, 9, -1, -1, -1, -1, -1, 9, 9);
+  const __m128i baseHi = _mm_setr_epi8('-', '0', '0', '-', '0', '0', 0, 0, 0, 0, 0, 0, 0, 'B', 0, '\n');
+  const __m128i limitHi = _mm_setr_epi8(0, 9, 9, 0, 9, 9, -1, -1, -1, -1, -1, -1, -1, 3, -1, 0);
+  const __m128i over = _mm_or_si128(_mm_subs_epu8(_mm_sub_epi8(lo, baseLo), limitLo),
+                                    _mm_subs_epu8(_mm_sub_epi8(hi, baseHi), limitHi));
+  const bool bytesOk = _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+#else
+  bool bytesOk = p[kRecordBytes - 1] == '\n' && (p[29] == 'B' || p[29] == 'E') && p[16] == '-' && p[19] == '-';
+  for (int i : {5, 6, 7, 8, 14, 15, 17, 18, 20, 21}) bytesOk = bytesOk && static_cast<unsigned>(p[i] - '0') <= 9u;
+#endif
+  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+    PunchRecord out;
+    out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
+    return out;
+  }
+  return FinishPunchRecord(p, tables);
+}
+
+inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables) {
+  return ClassifyPunchRecord(p, tables.Lookup());
+}
+
+#if defined(DZ_SCAN_AVX2)
+// ClassifyPunchRecord with the 32 bytes in one AVX2 register, for code
+// compiled for AVX2 and run only where the processor has it.
+__attribute__((target("avx2"), always_inline)) inline PunchRecord ClassifyPunchRecordAvx2(const char* p,
+                                                                                        PunchLookup tables) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i base = _mm256_setr_epi8(0, 0, 0, 0, 0, '0', '0', '0', '0', 0, 0, 0, 0, 0, '0', '0', '-', '0', '0', '-',
+                                        '0', '0', 0, 0, 0, 0, 0, 0, 0, 'B', 0, '\n');
+  const __m256i limit = _mm256_setr_epi8(-1, -1, -1, -1, -1, 9, 9, 9, 9, -1, -1, -1, -1, -1, 9, 9, 0, 9, 9, 0, 9, 9, -1,
+                                         -1, -1, -1, -1, -1, -1, 3, -1, 0);
+  const __m256i over = _mm256_subs_epu8(_mm256_sub_epi8(bytes, base), limit);
+  const bool bytesOk = _mm256_movemask_epi8(_mm256_cmpeq_epi8(over, _mm256_setzero_si256())) == -1;
+  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+    PunchRecord out;
+    out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
+    return out;
+  }
+  return FinishPunchRecord(p, tables);
+}
+#endif
 
 // ClassifyPunchForIndex applied to `rec`: 1 or 0 with `rec` left exactly as
 // DecodeForIndex leaves it (accepted or not; also the date that a

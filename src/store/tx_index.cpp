@@ -8,8 +8,10 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
+#include "store/record_lines.h"
 #include "store/values.h"
 
 namespace dz {
@@ -125,119 +127,81 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
 
 namespace {
 
-// Splits a month file from `start` into its lines as the reading rule of the
-// format has them: 30 characters and CR LF, otherwise up to the next CR LF.
-// onLine(line, position) receives every line that may hold a record (and the
-// whole record that ends a longer line, at its own position); onSkipped() a
-// line longer than the buffer, which never holds one. A last line without
-// CR LF is left for the next scan. Stops when `stop` turns true; returns the
-// position after the last complete line.
-// onRun(records, count, position) receives a run of `count` whole records of
-// 32 bytes in a row (each ending in LF, where the common case is tested),
-// and returns how many of them it took (fewer only when `stop` turned true).
-template <class OnLine, class OnRun, class OnSkipped>
-int64_t SplitRecordLines(ReadableFile& file, std::vector<char>& buffer, int64_t start, const bool& stop, OnLine onLine,
-                         OnRun onRun, OnSkipped onSkipped) {
-  char* buf = buffer.data();
-  const size_t cap = buffer.size();
-  int64_t base = start;  // file offset of buf[0]
-  size_t have = 0, p = 0;
-  bool eof = false;
-  int64_t done = start;      // end of the last complete line
-  bool inLongLine = false;   // skipping a line longer than the buffer
-  int64_t longLineStart = 0;
-
-  auto refill = [&]() {
-    if (p > 0) {
-      std::memmove(buf, buf + p, have - p);
-      base += int64_t(p);
-      have -= p;
-      p = 0;
+// The run loop: the records from `p` up to `end` through the fast path,
+// onFile(worker, record) for each punch of the file's month to file. Stops
+// at the first record the fast path leaves to others (the decoder, or the
+// splitter when it does not end in LF) and returns it, `end` when there is
+// none. `lastFast` and `acceptedDate` receive the last punch of the fast
+// path and the date of the last one accepted, when there are such.
+template <class OnFile>
+[[gnu::always_inline]] inline const char* ClassifyRun(const char* p, const char* end, const PunchTables& tables,
+                                                      OnFile onFile, const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* last = lastFast;
+  uint64_t accepted = acceptedDate;
+  for (; p != end; p += kRecordBytes) {
+    const PunchRecord punch = ClassifyPunchRecord(p, lookup);
+    if (punch.result < 0) [[unlikely]]
+      break;
+    last = p;
+    if (punch.result == 1) {
+      accepted = punch.date;
+      if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
+        onFile(punch.worker, p);
     }
-    if (have == cap) return;
-    int64_t n = file.Read(buf + have, int64_t(cap - have));
-    if (n <= 0)
-      eof = true;  // the end, or a read error: what was read completely stays indexed
-    else
-      have += size_t(n);
-  };
-
-  while (!stop) {
-    while (!eof && have - p < size_t(kRecordBytes)) refill();
-    size_t avail = have - p;
-    if (avail == 0) break;
-    if (base + int64_t(p) > INT32_MAX - 2 * int64_t(cap)) break;  // positions are 32-bit
-    const char* r = buf + p;
-    // The common case: 30 characters and CR LF, as many in a row as the
-    // buffer holds (and the 32-bit positions allow).
-    if (!inLongLine && avail >= size_t(kRecordBytes) && r[kRecordBytes - 1] == '\n') {
-      const int64_t limit = INT32_MAX - 2 * int64_t(cap);  // last start a position may have
-      size_t maxRun = avail / size_t(kRecordBytes);
-      const int64_t startsLeft = (limit - (base + int64_t(p))) / kRecordBytes + 1;
-      if (int64_t(maxRun) > startsLeft) maxRun = size_t(startsLeft);
-      size_t n = 1;
-      while (n < maxRun && r[n * size_t(kRecordBytes) + size_t(kRecordBytes) - 1] == '\n') ++n;
-      const size_t taken = onRun(r, n, base + int64_t(p));
-      p += taken * size_t(kRecordBytes);
-      done = base + int64_t(p);
-      continue;
-    }
-    // Any other line: up to the next CR LF.
-    size_t from = p + 1;
-    size_t lf = 0;
-    bool found = false;
-    while (from < have) {
-      const void* q = std::memchr(buf + from, '\n', have - from);
-      if (!q) break;
-      size_t i = size_t(static_cast<const char*>(q) - buf);
-      if (buf[i - 1] == '\r') {
-        lf = i;
-        found = true;
-        break;
-      }
-      from = i + 1;
-    }
-    if (found) {
-      int64_t lineStart = inLongLine ? longLineStart : base + int64_t(p);
-      int64_t lineEnd = base + int64_t(lf) + 1;  // after the LF
-      int64_t lineChars = lineEnd - 2 - lineStart;
-      if (!inLongLine) onLine(std::string_view(r, size_t(lineChars)), lineStart);
-      else onSkipped();  // longer than any record: counted, never indexed
-      // A line longer than a record that ends in a whole record: the
-      // remains of a record that was never completed, followed by a record
-      // appended after it. The record is taken at its own position.
-      if (lineChars > kRecordChars) {
-        size_t recordStart = lf + 1 - size_t(kRecordBytes);
-        onLine(std::string_view(buf + recordStart, kRecordChars), base + int64_t(recordStart));
-      }
-      inLongLine = false;
-      p = lf + 1;
-      done = base + int64_t(p);
-      continue;
-    }
-    if (eof) break;  // a last line without CR LF yet: left for the next scan
-    if (p == 0 && have == cap) {
-      // No line end in a whole buffer: keep only the last bytes (a record
-      // may end there) and go on looking for the line end.
-      if (!inLongLine) {
-        inLongLine = true;
-        longLineStart = base;
-      }
-      size_t keep = size_t(kRecordBytes);
-      std::memmove(buf, buf + have - keep, keep);
-      base += int64_t(have - keep);
-      have = keep;
-    }
-    refill();
   }
-  return done;
+  lastFast = last;
+  acceptedDate = accepted;
+  return p;
 }
 
+#if defined(DZ_SCAN_AVX2)
+// ClassifyRun compiled for AVX2 (the same loop, a record in one register).
+template <class OnFile>
+__attribute__((target("avx2"))) const char* ClassifyRunAvx2(const char* p, const char* end,
+                                                             const PunchTables& tables, OnFile onFile,
+                                                             const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* last = lastFast;
+  uint64_t accepted = acceptedDate;
+  for (; p != end; p += kRecordBytes) {
+    const PunchRecord punch = ClassifyPunchRecordAvx2(p, lookup);
+    if (punch.result < 0) [[unlikely]]
+      break;
+    last = p;
+    if (punch.result == 1) {
+      accepted = punch.date;
+      if (punch.inMonth && punch.worker <= kMaxWorkers) [[likely]]
+        onFile(punch.worker, p);
+    }
+  }
+  lastFast = last;
+  acceptedDate = accepted;
+  return p;
+}
+
+bool wideScanAllowed = true;
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && wideScanAllowed;
+}
+#endif
+
 }  // namespace
+
+void AllowWideScan(bool allow) {
+#if defined(DZ_SCAN_AVX2)
+  wideScanAllowed = allow;
+#else
+  (void)allow;
+#endif
+}
 
 void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                        TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
                        bool& stop) {
+  static_assert(kScanBufferBytes <= kMaxScanBufferBytes, "positions past the last line start must stay 32-bit");
   if (buffer_.size() != kScanBufferBytes) buffer_.assign(kScanBufferBytes, '\0');
 
   // Records that carry no date (F, M, R) are filed under the month of the
@@ -249,12 +213,13 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   if (!slot.Records) slot.Records.reset(new char[size_t(kMaxWorkers + 1) * kWorkerBytes]);
   char* const records = slot.Records.get();
 
-  // The counts of the lists, kept together while scanning (the lists
-  // themselves are large; a full list is then never touched again).
-  std::array<int32_t, kMaxWorkers + 1> counts;
+  // How many records of each worker's month the lists have met, kept
+  // together while scanning (the lists themselves are large; a full list is
+  // then never touched again). Those beyond kMaxItems are the dropped ones.
+  std::array<uint32_t, kMaxWorkers + 1> met;
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
     int32_t c = slot.Entries[w].Count;
-    counts[w] = c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c);
+    met[w] = uint32_t(c < 0 ? 0 : (c > kMaxItems ? kMaxItems : c));
   }
 
   // The stamp was taken before the first byte of this tail was read. When
@@ -263,83 +228,36 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // has his records fresh.
   const FileStamp stamp = file.Stamp();
   if (!stamp.trusted || !stamp.SameFileState(slot.Stamp)) {
-    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && counts[w] == 0;
+    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && met[w] == 0;
     slot.Stamp = stamp;
   }
 
-  // Every line read lets the caller's window breathe and may end the scan.
+  // Every line read lets the caller's window breathe and may end the scan:
+  // the window's turn comes every 100 lines, and the end is looked for after
+  // each turn (nothing else can request it while the scan runs).
   int64_t untilPump = 100 - counter % 100;  // lines until the window's next turn
-  auto pace = [&]() __attribute__((always_inline)) {
-    ++counter;
-    if (--untilPump == 0) {
+  auto paceLines = [&](int64_t lines) {
+    counter += lines;
+    untilPump -= lines;
+    if (untilPump == 0) {
       untilPump = 100;
       if (pump) pump();
     }
     if (exitRequested && *exitRequested) stop = true;
   };
+  auto pace = [&]() { paceLines(1); };
   // A record of this file's month is filed in its worker's list.
-  std::array<int32_t, kMaxWorkers + 1> dropped{};
-  auto fileUnder = [&](int w, int64_t position, std::string_view line, bool special) __attribute__((always_inline)) {
-    int32_t& c = counts[size_t(w)];
-    if (c < kMaxItems) {
-      slot.Entries[size_t(w)].Items[size_t(c)] = IndexItem{int32_t(position), special};
-      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line.data(), kRecordChars);
-      ++c;
-    } else {
-      ++dropped[size_t(w)];  // counted, so the worker can be told
+  auto fileUnder = [&](int w, int64_t position, const char* line, bool special) __attribute__((always_inline)) {
+    const uint32_t c = met[size_t(w)]++;
+    if (c < uint32_t(kMaxItems)) {
+      slot.Entries[size_t(w)].Items[c] = IndexItem{int32_t(position), special};
+      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line, kRecordChars);
     }
   };
-  // The common punch is compared in place and leaves its date, worker and
-  // kind in these until the shared record needs them: before the decoder
-  // reads a record that may take the date of the one before, and at the end.
+
+  // The full decoder, for every line the fast path leaves to it.
   const DecodeCache* cache = ctx.cache;
-  bool pending = false, pendingAccepted = false;
-  uint64_t pendingDate = 0, acceptedDate = 0;
-  int pendingWorker = 0;
-  int64_t pendingPosition = 0;
-  char pendingKind = 0;
-  auto flush = [&]() {
-    if (!pending) return;
-    rec.Position = int32_t(pendingPosition);
-    rec.Kind = pendingKind;
-    rec.IsSpecial = false;
-    rec.Worker = int16_t(pendingWorker);
-    rec.Date.resize(8);
-    std::memcpy(rec.Date.data(), &pendingDate, 8);
-    if (pendingAccepted) {
-      rec.IndexMonthDate.resize(8);
-      std::memcpy(rec.IndexMonthDate.data(), &acceptedDate, 8);
-    }
-    pending = pendingAccepted = false;
-  };
-  uint16_t monthWord;  // "mm" of the file's month
-  uint16_t yearWord;   // "yy"
-  std::memcpy(&monthWord, monthKey, 2);
-  std::memcpy(&yearWord, monthKey + 3, 2);
-  const bool monthKeyPlain = monthKey[2] == '/';
-  auto index = [&](std::string_view line, int64_t position) __attribute__((always_inline)) {
-    const char* p = line.data();
-    int w = 0;
-    uint64_t date = 0;
-    const int fast = (cache && line.size() == size_t(kRecordChars)) ? ClassifyPunchForIndex(p, *cache, w, date) : -1;
-    if (fast >= 0) {
-      pending = true;
-      pendingDate = date;
-      pendingWorker = w;
-      pendingKind = p[29];
-      pendingPosition = position;
-      if (fast == 1) {
-        pendingAccepted = true;
-        acceptedDate = date;
-        uint16_t mm, yy;
-        std::memcpy(&mm, p + 17, 2);
-        std::memcpy(&yy, p + 20, 2);
-        if (mm == monthWord && yy == yearWord && monthKeyPlain && w <= kMaxWorkers) fileUnder(w, position, line, false);
-      }
-      pace();
-      return;
-    }
-    flush();
+  auto decode = [&](std::string_view line, int64_t position) {
     rec.Position = int32_t(position);
     if (DecodeForIndex(line, rec, ctx)) {
       const int dw = rec.Worker;
@@ -348,30 +266,117 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
         const char* m = d.data() + 3;
         if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
             m[2] == monthKey[2]) {
-          fileUnder(dw, position, line, rec.IsSpecial);
+          fileUnder(dw, position, line.data(), rec.IsSpecial);
         }
       }
     }
+  };
+  // A line as the splitter gives it (not in a run of 32-byte records).
+  auto index = [&](std::string_view line, int64_t position) {
+    if (cache) {
+      const int fast = DecodePunchForIndex(line, rec, *cache);
+      if (fast >= 0) {
+        rec.Position = int32_t(position);
+        if (fast == 1) {
+          const char* m = line.data() + 17;  // "mm-yy"
+          if (m[0] == monthKey[0] && m[1] == monthKey[1] && m[3] == monthKey[3] && m[4] == monthKey[4] &&
+              monthKey[2] == '/' && rec.Worker <= kMaxWorkers)
+            fileUnder(rec.Worker, position, line.data(), false);
+        }
+        pace();
+        return;
+      }
+    }
+    decode(line, position);
     pace();
   };
 
-  // A run of whole records, each as `index` takes it, in one loop.
+  // Records of a run, up to `n` of them, as `index` would take them one by
+  // one. The shared record is written only before the decoder reads it (a
+  // record may take the date of the one before) and at the end: until then
+  // the last punch of the fast path and the date of the last one accepted
+  // are remembered here. Returns how many records were taken: fewer only
+  // when one does not end in LF.
+  std::optional<PunchTables> tables;
+  if (cache) tables.emplace(*cache, monthKey);
+  auto indexRecords = [&](const char* r, size_t n, int64_t position) {
+    const char* lastFast = nullptr;
+    uint64_t acceptedDate = 0;  // 0: none (a date of digits is never 0)
+    auto flush = [&]() {
+      if (!lastFast) return;
+      rec.Position = int32_t(position + (lastFast - r));
+      rec.Kind = lastFast[29];
+      rec.IsSpecial = false;
+      rec.Worker = int16_t(ClassifyPunchRecord(lastFast, *tables).worker);
+      rec.Date.resize(8);
+      std::memcpy(rec.Date.data(), lastFast + 14, 8);
+      rec.Date[2] = rec.Date[5] = '/';
+      if (acceptedDate != 0) {
+        rec.IndexMonthDate.resize(8);
+        std::memcpy(rec.IndexMonthDate.data(), &acceptedDate, 8);
+        rec.IndexMonthDate[2] = rec.IndexMonthDate[5] = '/';
+      }
+      lastFast = nullptr;
+      acceptedDate = 0;
+    };
+    // Files a punch as fileUnder does, from copies of what it needs (the
+    // loop keeps them in registers).
+    auto onFile = [counts = met.data(), lists = slot.Entries.data(), records, r, position](
+                      int w, const char* p) __attribute__((always_inline)) {
+      const uint32_t c = counts[size_t(w)]++;
+      if (c < uint32_t(kMaxItems)) {
+        lists[size_t(w)].Items[c] = IndexItem{int32_t(position + (p - r)), false};
+        std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, p, kRecordChars);
+      }
+    };
+#if defined(DZ_SCAN_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
+    const char* const end = r + n * size_t(kRecordBytes);
+    const char* stopped = r;
+    while (stopped != end) {
+#if defined(DZ_SCAN_AVX2)
+      stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, onFile, lastFast, acceptedDate)
+                     : ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+#else
+      stopped = ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+#endif
+      if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
+      flush();
+      decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
+      stopped += kRecordBytes;
+    }
+    flush();
+    return size_t(stopped - r) / size_t(kRecordBytes);
+  };
+
+  // A run of 32-byte records, taken a window's turn at a time.
   auto indexRun = [&](const char* r, size_t n, int64_t position) {
     size_t i = 0;
-    while (i < n) {
-      index(std::string_view(r + i * size_t(kRecordBytes), kRecordChars), position + int64_t(i) * kRecordBytes);
-      ++i;
-      if (stop) break;
+    while (i < n && !stop) {
+      size_t part = n - i;
+      if (pump && int64_t(part) > untilPump) part = size_t(untilPump);
+      size_t got;
+      if (cache) {
+        got = indexRecords(r + i * size_t(kRecordBytes), part, position + int64_t(i) * kRecordBytes);
+      } else {
+        for (got = 0; got < part && r[(i + got) * size_t(kRecordBytes) + size_t(kRecordBytes) - 1] == '\n'; ++got)
+          decode(std::string_view(r + (i + got) * size_t(kRecordBytes), kRecordChars),
+                 position + int64_t(i + got) * kRecordBytes);
+      }
+      i += got;
+      paceLines(int64_t(got));  // without a window, a whole run at once
+      if (got < part) break;
     }
     return i;
   };
 
   if (exitRequested && *exitRequested) stop = true;
   const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, indexRun, pace);
-  flush();
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
-    slot.Entries[w].Count = counts[w];
-    slot.Entries[w].Dropped += dropped[w];
+    const int32_t count = met[w] > uint32_t(kMaxItems) ? kMaxItems : int32_t(met[w]);
+    slot.Entries[w].Count = count;
+    slot.Entries[w].Dropped += int32_t(met[w] - uint32_t(count));
   }
   slot.SlotReadPos = done;
 }

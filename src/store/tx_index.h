@@ -99,6 +99,10 @@ class TxIndex {
   int lastAssignedSlot_ = 0;
 };
 
+// The scan tests a record in one AVX2 register where the processor has
+// AVX2; false makes it work as on a processor without (for tests).
+void AllowWideScan(bool allow);
+
 // "C" + card text padded to four + ".upd" in the stored data directory; an
 // empty path when the card text is not usable as a marker name (not digits).
 // An existing marker named in another case is the one returned.
