@@ -45,13 +45,14 @@ int RunSummary(const std::filesystem::path& dataDir, const std::string& month, c
   std::vector<SummaryRow> rows = CollectSummaryRows(s, chosenMonth, chosenYear);
   for (const SummaryRow& row : rows) {
     if (!row.dataError.empty()) {
-      std::cerr << "dadezu-report: " << OneLine(row.dataError) << "\n";
+      std::cerr << ("dadezu-report: " + OneLine(row.dataError) + "\n");
       return 2;
     }
   }
+  // Each warning goes out whole, in one write (the error stream is not buffered).
   for (const SummaryRow& row : rows)
     for (const std::string& warning : row.warnings)
-      std::cerr << "worker " << row.worker << ": " << OneLine(warning) << "\n";
+      std::cerr << ("worker " + std::to_string(row.worker) + ": " + OneLine(warning) + "\n");
 
   if (format == Format::Json)
     std::cout << SummaryJson(s, rows).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
