@@ -53,12 +53,13 @@ bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
 namespace {
 
 // One record read at an indexed position: read once per load, kept for the
-// pass that takes it.
+// pass that takes it. Its 30 characters are the index's kept record or a
+// copy of what was read from the file.
 struct ReadLine {
   bool ok = false;
   bool special = false;
   int32_t position = 0;
-  char text[kRecordChars];
+  const char* text = nullptr;
 };
 
 std::string FileName(const std::filesystem::path& path) { return LocalPathText(path.filename()); }
@@ -121,6 +122,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   const bool markerPending = s.index.MarkerPending(s.settings, worker, fs, dirLook);
 
   std::vector<std::vector<ReadLine>> lines(months.size());
+  std::vector<std::vector<char>> readTexts(months.size());  // the records read from the file
   std::vector<std::filesystem::path> paths(months.size());
   std::vector<std::string> notes;  // the last attempt's warnings
   std::string text;
@@ -157,6 +159,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         kept = markerPending ? nullptr : s.index.KeptRecords(worker, now);
       }
       int unreadable = 0, foreign = 0;
+      if (!kept) readTexts[k].assign(size_t(count) * kRecordChars, '\0');
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
         ReadLine& line = lines[k][size_t(i)];
@@ -164,7 +167,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         line.position = item.ItemPos;
         if (item.ItemPos < 0) continue;
         if (kept) {
-          std::memcpy(line.text, kept + size_t(i) * kRecordChars, kRecordChars);
+          line.text = kept + size_t(i) * kRecordChars;
           line.ok = true;
           ++result.recordsRead;
           if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
@@ -186,7 +189,9 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
           ++foreign;
           continue;
         }
-        std::memcpy(line.text, text.data(), kRecordChars);  // a record that decodes has 30 characters
+        char* copy = readTexts[k].data() + size_t(i) * kRecordChars;
+        std::memcpy(copy, text.data(), kRecordChars);  // a record that decodes has 30 characters
+        line.text = copy;
         s.index.KeepRecord(worker, i, text);
       }
       if (!kept && unreadable == 0 && foreign == 0) s.index.MarkRead(worker, now);
