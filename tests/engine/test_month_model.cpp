@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/month_model.h"
 #include "engine/place_record.h"
@@ -267,6 +268,24 @@ TEST_F(PlaceRecordTest, ThePunchLandsOnItsDayCountedFromThePeriodStart) {
     EXPECT_EQ(landed, c.day);
     EXPECT_EQ(c.day, c.day == 0 ? 0 : DayIndexOf(c.start, c.date));
   }
+}
+
+TEST(SwapSlotsTest, EveryFieldChangesPlaces) {
+  auto fields = [](const TPunchSlot& s) {
+    return std::tuple(s.kind, s.date, s.time, s.position, s.manual, s.sourceFlags, s.frameFlags, s.clock, s.night,
+                      s.digit, s.prevDay, s.value10, s.value24, s.values);
+  };
+  TPunchSlot a;
+  a.kind = 'B', a.date = "01/04/13", a.time = "08:00", a.position = 32, a.manual = 1, a.sourceFlags = 0x40;
+  a.frameFlags = 1, a.clock = "02", a.night = 1, a.digit = '2', a.prevDay = 1, a.value10 = 7, a.value24 = 9;
+  a.values = {1, 2, 3, 4};
+  TPunchSlot b;
+  b.kind = 'E', b.date = "a date longer than the short-string buffer", b.time = "16:30", b.position = 96;
+  b.clock = "11", b.digit = '0', b.value10 = 300, b.values = {5, 6, 7, 8};
+  const auto before_a = fields(a), before_b = fields(b);
+  SwapSlots(a, b);
+  EXPECT_EQ(fields(a), before_b);
+  EXPECT_EQ(fields(b), before_a);
 }
 
 TEST_F(PlaceRecordTest, PunchesAfterTheEndOfEmploymentAreIgnored) {
