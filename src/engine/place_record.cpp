@@ -1,7 +1,6 @@
 #include "engine/place_record.h"
 
 #include <chrono>
-#include <optional>
 #include <stdexcept>
 
 #include "store/time_rules.h"
@@ -237,24 +236,22 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
   } else if (automaticPass) {
     if (kind == 'B') {
       uint8_t byte24 = CheckedByte(rec.Value24);
-      int day = d;
-      std::optional<TTransRec> moved;  // made only for an entry moved to the day before
-      const TTransRec* src = &rec;
+      auto place = [&](const TTransRec& src, int day) {
+        Tsug_yom& target = m.days.at(day);
+        int s = FirstEmpty(target, {1, 3, 5});
+        if (s == 0) return;
+        FillSlot(target.hatamot.at(s), src, byte24);
+        ctx.lastDay = day, ctx.lastSlot = s;
+      };
       if (EntryBelongsToDayBefore(rec, ctx)) {
         // The entry counts from midnight at the end of the day before.
         if (d == 1) return;
-        day = d - 1;
-        moved.emplace(rec);
-        moved->Time = "24:00";
-        moved->Date = AddDays(rec.Date, -1);
-        src = &*moved;
+        TTransRec moved = rec;
+        moved.Time = "24:00";
+        moved.Date = AddDays(rec.Date, -1);
+        return place(moved, d - 1);
       }
-      Tsug_yom& target = m.days.at(day);
-      int s = FirstEmpty(target, {1, 3, 5});
-      if (s == 0) return;
-      FillSlot(target.hatamot.at(s), *src, byte24);
-      ctx.lastDay = day, ctx.lastSlot = s;
-      return;
+      return place(rec, d);
     }
     if (kind == 'D') return MarkVoid(m, d, rec);
     if (kind == 'N') return;
