@@ -104,7 +104,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   };
   lookAtFiles();
   TTransRec decoded;
-  s.index.IndexNewRecords(s.settings, start, looks, fs, decoded, s.pump, &s.ExitRequested);
+  s.index.IndexNewRecords(s.settings, looks, fs, decoded, s.pump, &s.ExitRequested);
 
   DecodeContext dctx;
   dctx.settings = &s.settings;
@@ -214,7 +214,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
       s.index.Forget(path);
     }
     lookAtFiles();
-    s.index.IndexNewRecords(s.settings, start, looks, fs, decoded, s.pump, &s.ExitRequested);
+    s.index.IndexNewRecords(s.settings, looks, fs, decoded, s.pump, &s.ExitRequested);
     scanCtx.cache = s.index.CacheFor(s.settings);
     dctx.cache = scanCtx.cache;
   }

@@ -153,16 +153,14 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
   }
 }
 
-void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodStart,
-                              const std::vector<MonthFileLook>& looks, FileAccess& fs, TTransRec& rec,
-                              const PumpCallback& pump, const bool* exitRequested) {
+void TxIndex::IndexNewRecords(const Settings& settings, const std::vector<MonthFileLook>& looks, FileAccess& fs,
+                              TTransRec& rec, const PumpCallback& pump, const bool* exitRequested) {
   DecodeContext ctx;
   ctx.settings = &settings;
   bool cacheBuilt = false;
   int64_t counter = 0;
   bool stop = false;
 
-  (void)periodStart;
   for (size_t k = 0; k < looks.size() && !stop; ++k) {
     SelectLooked(looks[k], /*afterScan=*/false);
     ScanIfGrown(looks[k].path, LookedSize(looks[k].look), settings, looks[k].monthDate, fs, ctx, cacheBuilt, rec,

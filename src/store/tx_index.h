@@ -91,9 +91,8 @@ class TxIndex {
                        const bool* exitRequested = nullptr);
   // The same, with the month files of the period (in the order of
   // MonthsOfPeriod) as just looked at by LookMonthFile.
-  void IndexNewRecords(const Settings& settings, std::string_view periodStart,
-                       const std::vector<MonthFileLook>& looks, FileAccess& fs, TTransRec& rec,
-                       const PumpCallback& pump = {}, const bool* exitRequested = nullptr);
+  void IndexNewRecords(const Settings& settings, const std::vector<MonthFileLook>& looks, FileAccess& fs,
+                       TTransRec& rec, const PumpCallback& pump = {}, const bool* exitRequested = nullptr);
   // One look at the month file of `date` in the month directory, whose look
   // is `dir`: the path MonthFileName gives, with what lies there.
   MonthFileLook LookMonthFile(const Settings& settings, std::string_view date, FileAccess& fs,
