@@ -53,8 +53,8 @@ bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
 namespace {
 
 // One record read at an indexed position: read once per load, kept for the
-// pass that takes it. Its 30 characters are the index's kept record or a
-// copy of what was read from the file.
+// pass that takes it. Its 30 characters are in the load's own copy (of
+// the index's kept records or of what was read from the file).
 struct ReadLine {
   bool ok = false;
   bool special = false;
@@ -122,7 +122,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   const bool markerPending = s.index.MarkerPending(s.settings, worker, fs, dirLook);
 
   std::vector<std::vector<ReadLine>> lines(months.size());
-  std::vector<std::vector<char>> readTexts(months.size());  // the records read from the file
+  std::vector<std::vector<char>> readTexts(months.size());  // the records of `lines`, 30 characters each
   std::vector<std::filesystem::path> paths(months.size());
   std::vector<std::string> notes;  // the last attempt's warnings
   std::string text;
@@ -159,7 +159,11 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         kept = markerPending ? nullptr : s.index.KeptRecords(worker, now);
       }
       int unreadable = 0, foreign = 0;
-      if (!kept) readTexts[k].assign(size_t(count) * kRecordChars, '\0');
+      // The kept records are copied at once (one block): the window's turns
+      // below may run code that scans the index again.
+      std::vector<char>& texts = readTexts[k];
+      if (kept) texts.assign(kept, kept + size_t(count) * kRecordChars);
+      else texts.assign(size_t(count) * kRecordChars, '\0');
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
         ReadLine& line = lines[k][size_t(i)];
@@ -167,7 +171,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         line.position = item.ItemPos;
         if (item.ItemPos < 0) continue;
         if (kept) {
-          line.text = kept + size_t(i) * kRecordChars;
+          line.text = texts.data() + size_t(i) * kRecordChars;
           line.ok = true;
           ++result.recordsRead;
           if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
@@ -189,7 +193,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
           ++foreign;
           continue;
         }
-        char* copy = readTexts[k].data() + size_t(i) * kRecordChars;
+        char* copy = texts.data() + size_t(i) * kRecordChars;
         std::memcpy(copy, text.data(), kRecordChars);  // a record that decodes has 30 characters
         line.text = copy;
         s.index.KeepRecord(worker, i, text);
