@@ -152,7 +152,9 @@ TEST_F(KeptRecordsTest, AChangeMarkerInAnotherCaseIsSeenByTheNextLoad) {
   ASSERT_EQ(Pair(2), "07:00-15:00");
   test::WriteInPlace(File(), 64, Line('E', "02/04/13", "17:30"));
   fx.WriteFile("c0007.UPD", "");
+#ifndef _WIN32  // (the Windows layer gives directories no stamp: the names are listed every time)
   test::TouchLater(fx.Dir());
+#endif
   EXPECT_EQ(Pair(1), "08:00-17:30");
 }
 
@@ -162,7 +164,9 @@ TEST_F(KeptRecordsTest, AMonthFileRenamedToAnotherCaseIsFollowed) {
   ASSERT_EQ(Pair(1), "08:00-16:00");
   const std::filesystem::path upper = fx.Dir() / "M1304.WRK";
   std::filesystem::rename(File(), upper);
+#ifndef _WIN32
   test::TouchLater(fx.Dir());
+#endif
   test::WriteInPlace(upper, 64, Line('E', "02/04/13", "17:30"));
   test::TouchLater(upper);
   EXPECT_EQ(Pair(1), "08:00-17:30");

@@ -393,7 +393,9 @@ TEST_F(TxIndexTest, LooksAtMonthFilesAndMarkersFindWhatTheNamesFind) {
   EXPECT_EQ(jan.look.status.state, FileState::Missing);
   fx.WriteFile("M1401.WRK", std::string(Punch("0042", "02/01/14")) + "\r\n");
   jan = index.LookMonthFile(s, "01/01/14", fs, fs.LookDirectory(fx.Dir()));
+#ifndef _WIN32  // where names are found in any case, the lower-case name itself is there
   EXPECT_EQ(jan.path, fx.Dir() / "M1401.WRK");
+#endif
   EXPECT_EQ(jan.path, MonthFileName(s, "01/01/14"));
   EXPECT_EQ(jan.look.status.state, FileState::Regular);
   std::filesystem::create_directory(fx.Dir() / "m1402.wrk");
