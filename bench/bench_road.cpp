@@ -135,7 +135,9 @@ void LoadWorkerLarge(benchmark::State& state) {
   for (auto _ : state) {
     dz::MonthLoadResult r = dz::LoadWorkerMonth(s, s.period.start, s.period.end);
     placed = r.recordsRead;
-    benchmark::DoNotOptimize(placed);
+    // Read-only: GCC may write a register back through the "+m,r" operand
+    // of the writable form, which left `placed` as garbage.
+    benchmark::DoNotOptimize(static_cast<const int&>(placed));
   }
   if (placed != dz::kMaxItems) state.SkipWithError(("the worker's list is not full: " + std::to_string(placed)).c_str());
 }

@@ -89,6 +89,36 @@ bool InPartTimeMask(uint8_t mask, int weekday) {
   return weekday >= 1 && weekday <= 5 && (mask & 0x80) != 0 && (mask & (1u << (5 - weekday))) != 0;
 }
 
+bool SameBytes(const Agreement& a, const Agreement& b) {
+  return a.M.bytes == b.M.bytes && a.D.bytes == b.D.bytes && a.S.bytes == b.S.bytes && a.X.bytes == b.X.bytes;
+}
+
+// LoadRow, with what it read before for the same day kind while the working
+// copy of the agreement has not changed since.
+void LoadRowKept(EngineContext& ctx, DayKind kind, Tsug_yom& day, bool breaks) {
+  const Agreement& a = ctx.agreement;
+  if (!ctx.rowsFrom || !SameBytes(*ctx.rowsFrom, a)) {
+    if (ctx.rowsFrom) *ctx.rowsFrom = a;
+    else ctx.rowsFrom = std::make_unique<Agreement>(a);
+    for (EngineContext::ShiftRow& row : ctx.shiftRows) row.valid = false;
+  }
+  const size_t at = size_t(kind) * 2 + (breaks ? 1 : 0);
+  EngineContext::ShiftRow& row = ctx.shiftRows.at(at);
+  if (!row.valid) {
+    LoadRow(a, kind, day, breaks);
+    for (size_t i = 0; i < 3; ++i) {
+      row.shifts[i] = day.mishmarot.at(i + 1);
+      row.breaks[i] = day.hafsakot.at(i + 1);
+    }
+    row.valid = true;
+    return;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    day.mishmarot.at(i + 1) = row.shifts[i];
+    if (breaks) day.hafsakot.at(i + 1) = row.breaks[i];
+  }
+}
+
 }  // namespace
 
 void LoadDayShifts(EngineContext& ctx, int d, bool reportFlag, int reportCode, bool workday, int weekday) {
@@ -96,7 +126,7 @@ void LoadDayShifts(EngineContext& ctx, int d, bool reportFlag, int reportCode, b
   Tsug_yom& day = ctx.month.days.at(d);
 
   if (ctx.month.typeOverride.at(d) == 11) {
-    LoadRow(a, DayKind::Special, day, true);
+    LoadRowKept(ctx, DayKind::Special, day, true);
     return;
   }
 
@@ -106,13 +136,13 @@ void LoadDayShifts(EngineContext& ctx, int d, bool reportFlag, int reportCode, b
   const bool breaks = !reportFlag || vacationLike || KeepsDayBreaks(reportCode);
 
   if (reportFlag && reportCode == rc::kHolidayEve) {
-    LoadRow(a, DayKind::HolidayEve, day, breaks);
+    LoadRowKept(ctx, DayKind::HolidayEve, day, breaks);
   } else if (reportFlag && reportCode == rc::kHoliday) {
-    LoadRow(a, DayKind::Holiday, day, breaks);
+    LoadRowKept(ctx, DayKind::Holiday, day, breaks);
   } else if (reportFlag && reportCode == rc::kCholHamoed) {
-    LoadRow(a, DayKind::CholHamoed, day, breaks);
+    LoadRowKept(ctx, DayKind::CholHamoed, day, breaks);
   } else if (weekday >= 1 && weekday <= 5 && workday) {
-    LoadRow(a, DayKind::Workday, day, breaks);
+    LoadRowKept(ctx, DayKind::Workday, day, breaks);
   } else if (weekday >= 1 && weekday <= 5) {
     // A part-time mask that is not in force is cleared in the working copy,
     // so it never matches, neither for the limit nor for the standard.
@@ -133,9 +163,9 @@ void LoadDayShifts(EngineContext& ctx, int d, bool reportFlag, int reportCode, b
       SetBreak(day.hafsakot.at(3), BreakBlock{});
     }
   } else if (weekday == 6) {
-    LoadRow(a, DayKind::Friday, day, breaks);
+    LoadRowKept(ctx, DayKind::Friday, day, breaks);
   } else if (weekday == 7) {
-    LoadRow(a, DayKind::Saturday, day, breaks);
+    LoadRowKept(ctx, DayKind::Saturday, day, breaks);
   }
   // no weekday: nothing is loaded
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,17 @@ struct EngineContext {
   // Called by ComputeMonth before each day is computed (day index); may be
   // empty. Tests make a step fail through it.
   std::function<void(int)> beforeDay;
+
+  // The shifts and breaks of a day kind as LoadDayShifts read them from the
+  // agreement, kept while the working copy's bytes stay as `rowsFrom` (a
+  // row depends on nothing else).
+  struct ShiftRow {
+    bool valid = false;
+    std::array<TShiftDef, 3> shifts{};
+    std::array<TBreakRule, 3> breaks{};
+  };
+  std::unique_ptr<Agreement> rowsFrom;
+  std::array<ShiftRow, 14> shiftRows{};  // by day kind, without and with breaks
 
   // ---- agreement fields used everywhere ----
   bool IgnoreErrors() const { return agreement.IgnoreErrors() != 0; }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "store/agreement.h"
 #include "store/values.h"
@@ -38,6 +39,26 @@ struct TPunchSlot {
   bool IsEmpty() const { return kind == 'N'; }
   bool IsReport() const { return time.size() >= 2 && time[0] == '8' && time[1] == '8'; }
 };
+
+// Exchanges two slots field by field (the texts by their own swap, not by
+// three moves of the whole slot). Every field of TPunchSlot is named here.
+inline void SwapSlots(TPunchSlot& a, TPunchSlot& b) noexcept {
+  using std::swap;
+  swap(a.kind, b.kind);
+  a.date.swap(b.date);
+  a.time.swap(b.time);
+  swap(a.position, b.position);
+  swap(a.manual, b.manual);
+  swap(a.sourceFlags, b.sourceFlags);
+  swap(a.frameFlags, b.frameFlags);
+  a.clock.swap(b.clock);
+  swap(a.night, b.night);
+  swap(a.digit, b.digit);
+  swap(a.prevDay, b.prevDay);
+  swap(a.value10, b.value10);
+  swap(a.value24, b.value24);
+  swap(a.values, b.values);
+}
 
 struct TShiftDef {
   PackedTime start, end;

@@ -103,8 +103,12 @@ MonthResult ComputeMonth(EngineContext& ctx) {
   try {
     SaveAgreement(ctx);
     ApplyPersonalSettings(ctx);
-    BackupSlots(m);
-    slotGuard.saved = true;
+    // The shift split is the only step of the calculation that changes the
+    // slots: they are kept aside, to come back at the end, when it may run.
+    if (ctx.agreement.SplitEnabled() != 0) {
+      BackupSlots(m);
+      slotGuard.saved = true;
+    }
 
     for (int d = 1; d <= ctx.dayCount; ++d) m.days.at(d).yom_bashavua = WeekdayOf(ctx.DateOf(d));
     SplitAtShiftEnd(ctx);

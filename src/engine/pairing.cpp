@@ -30,8 +30,8 @@ void MoveReportPunch(TMonthRec& m, int dayCount) {
     bool found = false;
     for (int s = 1; s <= 6 && !found; ++s) found = HoldsReport(h.at(s));
     if (!found) continue;
-    if (HoldsReport(h.at(3))) std::swap(h.at(3), h.at(1));
-    else if (HoldsReport(h.at(5))) std::swap(h.at(5), h.at(1));
+    if (HoldsReport(h.at(3))) SwapSlots(h.at(3), h.at(1));
+    else if (HoldsReport(h.at(5))) SwapSlots(h.at(5), h.at(1));
     if (h.at(2).IsEmpty()) continue;
     if (!h.at(4).IsEmpty()) {
       h.at(6) = h.at(4);
@@ -65,16 +65,16 @@ void SortDayPairs(TMonthRec& m, int dayCount) {
     if (pinned || h.at(6).prevDay != 0) continue;
 
     bool report = HoldsReport(h.at(1)) || HoldsReport(h.at(3)) || HoldsReport(h.at(5));
-    if (!report && Earlier(h.at(3), h.at(1))) std::swap(h.at(1), h.at(3));
-    if (Earlier(h.at(5), h.at(3))) std::swap(h.at(3), h.at(5));
-    if (!report && Earlier(h.at(3), h.at(1))) std::swap(h.at(1), h.at(3));
+    if (!report && Earlier(h.at(3), h.at(1))) SwapSlots(h.at(1), h.at(3));
+    if (Earlier(h.at(5), h.at(3))) SwapSlots(h.at(3), h.at(5));
+    if (!report && Earlier(h.at(3), h.at(1))) SwapSlots(h.at(1), h.at(3));
 
     // Exits: an exit without a date goes after one with a date; exits of the
     // same date go in time order; exits of different dates stay.
     auto order = [&h](int a, int b) {
       TPunchSlot& x = h.at(a);
       TPunchSlot& y = h.at(b);
-      if ((x.date.empty() && !y.date.empty()) || (x.date == y.date && Earlier(y, x))) std::swap(x, y);
+      if ((x.date.empty() && !y.date.empty()) || (x.date == y.date && Earlier(y, x))) SwapSlots(x, y);
     };
     bool noReport13 = !HoldsReport(h.at(1)) && !HoldsReport(h.at(3));
     if (noReport13) order(2, 4);

@@ -1,7 +1,6 @@
 #include "engine/place_record.h"
 
 #include <chrono>
-#include <optional>
 #include <stdexcept>
 
 #include "store/time_rules.h"
@@ -31,7 +30,11 @@ uint8_t CheckedByte(unsigned value) {
 // evening before.
 bool EntryBelongsToDayBefore(const TTransRec& rec, const PlaceContext& ctx) {
   if (!ctx.agreement) return false;
-  return AdjustEntryTime(*ctx.agreement, rec.Time, WeekdayOf(rec.Date), true).prevDay;
+  // Only an entry in the hour after midnight can be moved back (24:00 is
+  // taken as 23:59): any other needs no look at the rules.
+  const std::string_view time = rec.Time;
+  if (time == "24:00" || HourOfText(time) != 0) return false;
+  return AdjustEntryTime(*ctx.agreement, time, WeekdayOf(rec.Date), true).prevDay;
 }
 
 void MarkVoid(TMonthRec& m, int d, const TTransRec& rec) {
@@ -149,7 +152,18 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
   ctx.keys = startOk && (endOk || ctx.dayAfterEnd.empty());
   std::chrono::sys_days start;
   ctx.startValid = ToSysDays(ctx.periodStart, start);
-  if (ctx.startValid) ctx.startDay = int32_t(start.time_since_epoch().count());
+  if (ctx.startValid) {
+    ctx.startDay = int32_t(start.time_since_epoch().count());
+    const std::string_view p = ctx.periodStart;  // a calendar date "dd/mm/yy"
+    auto two = [&](size_t i) { return (p[i] - '0') * 10 + (p[i + 1] - '0'); };
+    ctx.startDate = two(0);
+    ctx.startMonth = two(3);
+    ctx.startYear = two(6);
+    ctx.startMonthDays = DaysInMonth(ctx.startMonth, ctx.startYear);
+    ctx.nextMonth = ctx.startMonth == 12 ? 1 : ctx.startMonth + 1;
+    ctx.nextYear = ctx.startMonth == 12 ? (ctx.startYear + 1) % 100 : ctx.startYear;
+    ctx.nextMonthDays = DaysInMonth(ctx.nextMonth, ctx.nextYear);
+  }
   const Agreement& a = settings.WorkerAgreement(worker);
   ctx.agreement = &a;
   ctx.afterMidnight = a.AfterMidnight();
@@ -188,7 +202,22 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
       }
       if (ctx.settings && !ctx.settings->WithinEmployment(rec.Date, ctx.currentWorker, false)) return;
     }
-    if (ctx.startValid) {
+    const std::string_view date = rec.Date;
+    if (plain && ctx.startValid && date[2] == '/' && date[5] == '/') {
+      // A date of the start's month or the next one: counted from the
+      // start without the calendar (a day that month does not have is no day).
+      const int dd = (date[0] - '0') * 10 + (date[1] - '0');
+      const int mm = (date[3] - '0') * 10 + (date[4] - '0');
+      const int yy = (date[6] - '0') * 10 + (date[7] - '0');
+      if (mm == ctx.startMonth && yy == ctx.startYear) {
+        d = dd >= 1 && dd <= ctx.startMonthDays ? dd - ctx.startDate + 1 : 0;
+      } else if (mm == ctx.nextMonth && yy == ctx.nextYear) {
+        d = dd >= 1 && dd <= ctx.nextMonthDays ? ctx.startMonthDays - ctx.startDate + 1 + dd : 0;
+      } else {
+        std::chrono::sys_days day;
+        d = ToSysDays(date, day) ? int(day.time_since_epoch().count() - ctx.startDay) + 1 : 0;
+      }
+    } else if (ctx.startValid) {
       std::chrono::sys_days day;
       d = ToSysDays(rec.Date, day) ? int(day.time_since_epoch().count() - ctx.startDay) + 1 : 0;
     } else {
@@ -207,24 +236,22 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
   } else if (automaticPass) {
     if (kind == 'B') {
       uint8_t byte24 = CheckedByte(rec.Value24);
-      int day = d;
-      std::optional<TTransRec> moved;  // made only for an entry moved to the day before
-      const TTransRec* src = &rec;
+      auto place = [&](const TTransRec& src, int day) {
+        Tsug_yom& target = m.days.at(day);
+        int s = FirstEmpty(target, {1, 3, 5});
+        if (s == 0) return;
+        FillSlot(target.hatamot.at(s), src, byte24);
+        ctx.lastDay = day, ctx.lastSlot = s;
+      };
       if (EntryBelongsToDayBefore(rec, ctx)) {
         // The entry counts from midnight at the end of the day before.
         if (d == 1) return;
-        day = d - 1;
-        moved.emplace(rec);
-        moved->Time = "24:00";
-        moved->Date = AddDays(rec.Date, -1);
-        src = &*moved;
+        TTransRec moved = rec;
+        moved.Time = "24:00";
+        moved.Date = AddDays(rec.Date, -1);
+        return place(moved, d - 1);
       }
-      Tsug_yom& target = m.days.at(day);
-      int s = FirstEmpty(target, {1, 3, 5});
-      if (s == 0) return;
-      FillSlot(target.hatamot.at(s), *src, byte24);
-      ctx.lastDay = day, ctx.lastSlot = s;
-      return;
+      return place(rec, d);
     }
     if (kind == 'D') return MarkVoid(m, d, rec);
     if (kind == 'N') return;

@@ -31,6 +31,12 @@ struct PlaceContext {
   int32_t dayAfterEndKey = 0;
   bool startValid = false;
   int32_t startDay = 0;
+  // Also set by MakePlaceContext: the period start's month and the month
+  // after it (two-digit years) with their lengths, so that a date in
+  // either needs no calendar.
+  int startDate = 0;  // day of month of periodStart
+  int startMonth = 0, startYear = 0, startMonthDays = 0;
+  int nextMonth = 0, nextYear = 0, nextMonthDays = 0;
   // The last placed punch (day, slot); 0 when forgotten.
   int lastDay = 0;
   int lastSlot = 0;

@@ -53,25 +53,16 @@ bool HasEntryBefore(const Tsug_yom& day, const TPunchSlot& punch) {
 namespace {
 
 // One record read at an indexed position: read once per load, kept for the
-// pass that takes it.
+// pass that takes it. Its 30 characters are in the load's own copy (of
+// the index's kept records or of what was read from the file).
 struct ReadLine {
   bool ok = false;
   bool special = false;
   int32_t position = 0;
-  char text[kRecordChars];
+  const char* text = nullptr;
 };
 
 std::string FileName(const std::filesystem::path& path) { return LocalPathText(path.filename()); }
-
-// A change marker of the worker announces new records from another program:
-// what is kept in memory of him is then read again from the file.
-bool MarkerPending(const Session& s, FileAccess& fs, int worker) {
-  for (int which = 1; which <= 2; ++which) {
-    const std::filesystem::path marker = MarkerPath(s.settings, worker, which);
-    if (!marker.empty() && fs.Exists(marker)) return true;
-  }
-  return false;
-}
 
 // The pass of the loader that places a record not kept for the settings
 // pass: punches pinned to a pair by their slot digit, the others in the
@@ -93,16 +84,27 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   if (worker < 1 || worker > kMaxWorkers) return result;
 
   // A data directory that is not there is not a month without records.
+  // One look at it also tells whether the names listed in it still hold.
+  FileAccess& fs = s.Files();
   const std::filesystem::path dir = s.settings.MonthDir();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
+  const DirectoryLook dirLook = fs.LookDirectory(dir);
+  if (!dirLook.isDirectory) {
     result.dataError = "the data directory " + dir.string() + " does not exist or cannot be reached";
     return result;
   }
 
-  FileAccess& fs = s.Files();
+  // The same months the index scan visits, each month file looked at once
+  // (its name, what lies there, its size and stamp) for the scan and the
+  // reads alike.
+  const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
+  std::vector<MonthFileLook> looks(months.size());
+  auto lookAtFiles = [&]() {
+    for (size_t k = 0; k < months.size(); ++k)
+      looks[k] = s.index.LookMonthFile(s.settings, MonthFileDate(start, months[k]), fs, dirLook);
+  };
+  lookAtFiles();
   TTransRec decoded;
-  s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
+  s.index.IndexNewRecords(s.settings, looks, fs, decoded, s.pump, &s.ExitRequested);
 
   DecodeContext dctx;
   dctx.settings = &s.settings;
@@ -115,11 +117,12 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
   scanCtx.settings = &s.settings;
   scanCtx.cache = s.index.CacheFor(s.settings);
   dctx.cache = scanCtx.cache;
-  const bool markerPending = MarkerPending(s, fs, worker);
+  // A change marker of the worker announces new records from another
+  // program: what is kept in memory of him is then read again from the file.
+  const bool markerPending = s.index.MarkerPending(s.settings, worker, fs, dirLook);
 
-  // The same months the index scan visits.
-  const std::vector<MonthYear> months = MonthsOfPeriod(start, loadEnd);
   std::vector<std::vector<ReadLine>> lines(months.size());
+  std::vector<std::vector<char>> readTexts(months.size());  // the records of `lines`, 30 characters each
   std::vector<std::filesystem::path> paths(months.size());
   std::vector<std::string> notes;  // the last attempt's warnings
   std::string text;
@@ -127,26 +130,40 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
     notes.clear();
     std::vector<std::filesystem::path> changed;
     for (size_t k = 0; k < months.size(); ++k) {
-      const std::filesystem::path path = s.index.SelectMonthFile(s.settings, MonthFileDate(start, months[k]), fs);
+      const std::filesystem::path& path = looks[k].path;
+      s.index.SelectLooked(looks[k], /*afterScan=*/true);
       paths[k] = path;
       lines[k].clear();
-      const FileStatus status = fs.Status(path);
-      if (status.state == FileState::Missing) continue;  // a month without records
-      std::unique_ptr<ReadableFile> file;
-      if (status.state == FileState::Regular) file = fs.OpenRead(path);
-      if (!file) {
-        result.dataError = path.string() + ": " +
-                           FileStateText(status.state == FileState::Regular ? FileState::Unreadable : status.state);
+      const FileState state = looks[k].look.status.state;
+      if (state == FileState::Missing) continue;  // a month without records
+      if (state != FileState::Regular) {
+        result.dataError = path.string() + ": " + FileStateText(state);
         return result;
       }
       const WorkerList& list = s.index.WorkerItems(worker);
       const int count = list.Count < 0 ? 0 : (list.Count > kMaxItems ? kMaxItems : list.Count);
       lines[k].resize(size_t(count));
       // The records kept in memory when the file is as it was when they
-      // were read; otherwise each is read from the file and checked.
-      const FileStamp now = file->Stamp();
-      const char* kept = markerPending ? nullptr : s.index.KeptRecords(worker, now);
+      // were read (as the look saw it, or as it is once opened); otherwise
+      // each is read from the file and checked.
+      const char* kept = markerPending ? nullptr : s.index.KeptRecords(worker, looks[k].look.stamp);
+      std::unique_ptr<ReadableFile> file;
+      FileStamp now;
+      if (!kept) {
+        file = fs.OpenRead(path);
+        if (!file) {
+          result.dataError = path.string() + ": " + FileStateText(FileState::Unreadable);
+          return result;
+        }
+        now = file->Stamp();
+        kept = markerPending ? nullptr : s.index.KeptRecords(worker, now);
+      }
       int unreadable = 0, foreign = 0;
+      // The kept records are copied at once (one block): the window's turns
+      // below may run code that scans the index again.
+      std::vector<char>& texts = readTexts[k];
+      if (kept) texts.assign(kept, kept + size_t(count) * kRecordChars);
+      else texts.assign(size_t(count) * kRecordChars, '\0');
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
         ReadLine& line = lines[k][size_t(i)];
@@ -154,7 +171,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         line.position = item.ItemPos;
         if (item.ItemPos < 0) continue;
         if (kept) {
-          std::memcpy(line.text, kept + size_t(i) * kRecordChars, kRecordChars);
+          line.text = texts.data() + size_t(i) * kRecordChars;
           line.ok = true;
           ++result.recordsRead;
           if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
@@ -176,7 +193,9 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
           ++foreign;
           continue;
         }
-        std::memcpy(line.text, text.data(), kRecordChars);  // a record that decodes has 30 characters
+        char* copy = texts.data() + size_t(i) * kRecordChars;
+        std::memcpy(copy, text.data(), kRecordChars);  // a record that decodes has 30 characters
+        line.text = copy;
         s.index.KeepRecord(worker, i, text);
       }
       if (!kept && unreadable == 0 && foreign == 0) s.index.MarkRead(worker, now);
@@ -198,7 +217,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
       result.warnings.push_back(FileName(path) + " changed since it was indexed: indexed again");
       s.index.Forget(path);
     }
-    s.index.IndexNewRecords(s.settings, start, loadEnd, fs, decoded, s.pump, &s.ExitRequested);
+    lookAtFiles();
+    s.index.IndexNewRecords(s.settings, looks, fs, decoded, s.pump, &s.ExitRequested);
     scanCtx.cache = s.index.CacheFor(s.settings);
     dctx.cache = scanCtx.cache;
   }

@@ -65,6 +65,25 @@ bool IsNotRegular(const char* path) {
   return ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+// The stamp of what `st` describes, trusted when its times have settled.
+FileStamp StampOfStat(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = int64_t(st.st_size);
+  stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  struct timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return stamp;
+  const int64_t nowNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  // A change later in the same tick of the file system's clock would not
+  // move the times: only a file left alone for a while is vouched for
+  // (a time in the future, from another machine's clock, never is).
+  const int64_t latest = stamp.modifiedNs > stamp.changedNs ? stamp.modifiedNs : stamp.changedNs;
+  stamp.trusted = nowNs - latest >= kStampSettleNs;
+  return stamp;
+}
+
 // Keeps its own read position and reads with pread, so seeking to a record
 // and asking where the file stands cost no system call: the loader reads
 // one worker's records by position, one read each.
@@ -79,23 +98,9 @@ class PosixReadableFile : public ReadableFile {
     return int64_t(st.st_size);
   }
   FileStamp Stamp() override {
-    FileStamp stamp;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return stamp;
-    stamp.device = uint64_t(st.st_dev);
-    stamp.inode = uint64_t(st.st_ino);
-    stamp.size = int64_t(st.st_size);
-    stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-    struct timespec now {};
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return stamp;
-    const int64_t nowNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    // A change later in the same tick of the file system's clock would not
-    // move the times: only a file left alone for a while is vouched for
-    // (a time in the future, from another machine's clock, never is).
-    const int64_t latest = stamp.modifiedNs > stamp.changedNs ? stamp.modifiedNs : stamp.changedNs;
-    stamp.trusted = nowNs - latest >= kStampSettleNs;
-    return stamp;
+    if (::fstat(fd_, &st) != 0) return {};
+    return StampOfStat(st);
   }
   bool Seek(int64_t position) override {
     if (position < 0) return false;
@@ -182,6 +187,32 @@ class PosixFileAccess : public FileAccess {
     }
     out.state = FileState::Regular;
     out.size = int64_t(st.st_size);
+    return out;
+  }
+
+  FileLook Look(const std::filesystem::path& path) override {
+    FileLook out;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      out.status.state = (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
+      return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      out.status.state = FileState::NotRegular;
+      return out;
+    }
+    out.status.state = FileState::Regular;
+    out.status.size = int64_t(st.st_size);
+    out.stamp = StampOfStat(st);
+    return out;
+  }
+
+  DirectoryLook LookDirectory(const std::filesystem::path& dir) override {
+    DirectoryLook out;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+    out.isDirectory = true;
+    out.stamp = StampOfStat(st);
     return out;
   }
 

@@ -66,6 +66,23 @@ const char* FileStateText(FileState state);
 // false, with the message in `error`, when it cannot be made.
 bool MakeParentDirectory(const std::filesystem::path& path, std::string* error);
 
+// One look at a name, without opening what stands there: what lies there
+// and, for a regular file, its size and stamp. A regular file that cannot
+// be opened shows as Regular here; opening it tells.
+struct FileLook {
+  FileStatus status;
+  FileStamp stamp;  // of a regular file; an untrusted one otherwise
+};
+
+// One look at a directory: whether it is one (symbolic links followed) and
+// its stamp. Making, removing or renaming a name in a directory moves its
+// times, so a trusted stamp that has not moved vouches for a listing of
+// its names.
+struct DirectoryLook {
+  bool isDirectory = false;
+  FileStamp stamp;
+};
+
 struct AppendResult {
   bool ok = false;
   int64_t position = -1;  // where the record really landed
@@ -80,6 +97,11 @@ class FileAccess {
   // What lies at `path`. The default asks OpenRead and Exists; the real layer
   // looks at the file type first.
   virtual FileStatus Status(const std::filesystem::path& path);
+  // What lies at `path` and its stamp, in one look (the real layer: one
+  // lstat). The default asks Status and the stamp of the opened file.
+  virtual FileLook Look(const std::filesystem::path& path);
+  // The default asks std::filesystem and gives no stamp (an untrusted one).
+  virtual DirectoryLook LookDirectory(const std::filesystem::path& dir);
   // Appends the bytes in one write, creating the directory and the file when
   // missing. `error` receives a user message when the directory cannot be
   // made, or the path and "not a regular file" when something else stands

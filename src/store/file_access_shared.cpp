@@ -45,4 +45,19 @@ FileStatus FileAccess::Status(const std::filesystem::path& path) {
   return out;
 }
 
+FileLook FileAccess::Look(const std::filesystem::path& path) {
+  FileLook out;
+  out.status = Status(path);
+  if (out.status.state != FileState::Regular) return out;
+  if (auto file = OpenRead(path)) out.stamp = file->Stamp();
+  return out;
+}
+
+DirectoryLook FileAccess::LookDirectory(const std::filesystem::path& dir) {
+  DirectoryLook out;
+  std::error_code ec;
+  out.isDirectory = std::filesystem::is_directory(dir, ec);
+  return out;
+}
+
 }  // namespace dz

@@ -190,7 +190,7 @@ void DecodeCache::Build(const Settings& settings) {
   }
 }
 
-std::filesystem::path MonthFileName(const Settings& settings, std::string_view date) {
+std::string MonthFileBaseName(std::string_view date) {
   auto at = [&](size_t i) { return i < date.size() ? SafeNameChar(date[i]) : '0'; };
   std::string name = "m";
   name += at(6);
@@ -198,7 +198,12 @@ std::filesystem::path MonthFileName(const Settings& settings, std::string_view d
   name += at(3);
   name += at(4);
   name += ".wrk";
-  return FindFileNoCase(settings.MonthDir(), name);  // a new month file is made in lower case
+  return name;
+}
+
+std::filesystem::path MonthFileName(const Settings& settings, std::string_view date) {
+  // A new month file is made in lower case.
+  return FindFileNoCase(settings.MonthDir(), MonthFileBaseName(date));
 }
 
 int64_t FileSizeOf(const std::filesystem::path& path) { return DefaultFileAccess().SizeOf(path); }

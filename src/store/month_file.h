@@ -110,6 +110,8 @@ struct DecodeContext {
 // "mYYMM.wrk" in the stored data directory, or the existing file of that
 // name in another case.
 std::filesystem::path MonthFileName(const Settings& settings, std::string_view date);
+// The name of that file in lower case ("m1312.wrk").
+std::string MonthFileBaseName(std::string_view date);
 int64_t FileSizeOf(const std::filesystem::path& path);
 
 // Reads one record from the file's current position (see the reading rule of

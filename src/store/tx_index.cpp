@@ -29,6 +29,13 @@ const WorkerList& EmptyList() {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
 bool IsMarkerFileName(const std::string& name) {
   if (name.size() < 5 || Lower(name[0]) != 'c') return false;
   const char* tail = name.data() + name.size() - 4;
@@ -71,14 +78,18 @@ void TxIndex::ClearIndex() {
 
 std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::string_view date, FileAccess& fs) {
   std::filesystem::path path = MonthFileName(settings, date);
-  int64_t size = fs.SizeOf(path);
+  SelectPath(path, fs.SizeOf(path));
+  return path;
+}
+
+void TxIndex::SelectPath(const std::filesystem::path& path, int64_t size) {
   int chosen = 0;
   for (int s = 1; s <= 2; ++s) {
     if (!slots_[size_t(s - 1)]) continue;
     IndexSlot& slot = *slots_[size_t(s - 1)];
     if (!slot.SlotFile.empty() && slot.SlotFile == path) {
       currentSlot_ = s;
-      if (size >= slot.SlotReadPos) return path;
+      if (size >= slot.SlotReadPos) return;
       chosen = s;  // the file shrank: rebuild this slot from the start
       break;
     }
@@ -93,7 +104,43 @@ std::filesystem::path TxIndex::SelectMonthFile(const Settings& settings, std::st
   IndexSlot& slot = *slots_[size_t(chosen - 1)];
   slot.SlotFile = path;
   slot.SlotReadPos = 0;
-  return path;
+}
+
+namespace {
+
+// The size SizeOf gives for what a look saw: 0 when nothing readable is there.
+int64_t LookedSize(const FileLook& look) { return look.status.state == FileState::Regular ? look.status.size : 0; }
+
+}  // namespace
+
+void TxIndex::SelectLooked(const MonthFileLook& file, bool afterScan) {
+  if (afterScan) {
+    for (int s = 1; s <= 2; ++s) {
+      if (slots_[size_t(s - 1)]->SlotFile == file.path && !file.path.empty()) {
+        currentSlot_ = s;
+        return;
+      }
+    }
+  }
+  SelectPath(file.path, LookedSize(file.look));
+}
+
+void TxIndex::ScanIfGrown(const std::filesystem::path& path, int64_t size, const Settings& settings,
+                          const std::string& monthDate, FileAccess& fs, DecodeContext& ctx, bool& cacheBuilt,
+                          TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
+                          bool& stop) {
+  IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
+  if (size <= slot.SlotReadPos) return;
+  std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
+  if (!file || !file->Seek(slot.SlotReadPos)) return;
+  if (!cacheBuilt) {
+    if (!cache_) cache_ = std::make_unique<DecodeCache>();
+    cache_->Build(settings);
+    cacheSettings_ = &settings;
+    ctx.cache = cache_.get();
+    cacheBuilt = true;
+  }
+  ScanTail(*file, slot, monthDate, ctx, rec, pump, exitRequested, counter, stop);
 }
 
 void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
@@ -108,21 +155,97 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
     if (stop) break;
     std::string monthDate = MonthFileDate(periodStart, month);
     std::filesystem::path path = SelectMonthFile(settings, monthDate, fs);
-    IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
-    if (fs.SizeOf(path) > slot.SlotReadPos) {
-      std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
-      if (file && file->Seek(slot.SlotReadPos)) {
-        if (!cacheBuilt) {
-          if (!cache_) cache_ = std::make_unique<DecodeCache>();
-          cache_->Build(settings);
-          cacheSettings_ = &settings;
-          ctx.cache = cache_.get();
-          cacheBuilt = true;
-        }
-        ScanTail(*file, slot, monthDate, ctx, rec, pump, exitRequested, counter, stop);
-      }
+    ScanIfGrown(path, fs.SizeOf(path), settings, monthDate, fs, ctx, cacheBuilt, rec, pump, exitRequested, counter,
+                stop);
+  }
+}
+
+void TxIndex::IndexNewRecords(const Settings& settings, const std::vector<MonthFileLook>& looks, FileAccess& fs,
+                              TTransRec& rec, const PumpCallback& pump, const bool* exitRequested) {
+  DecodeContext ctx;
+  ctx.settings = &settings;
+  bool cacheBuilt = false;
+  int64_t counter = 0;
+  bool stop = false;
+
+  for (size_t k = 0; k < looks.size() && !stop; ++k) {
+    SelectLooked(looks[k], /*afterScan=*/false);
+    ScanIfGrown(looks[k].path, LookedSize(looks[k].look), settings, looks[k].monthDate, fs, ctx, cacheBuilt, rec,
+                pump, exitRequested, counter, stop);
+  }
+}
+
+MonthFileLook TxIndex::LookMonthFile(const Settings& settings, std::string_view date, FileAccess& fs,
+                                     const DirectoryLook& dir) {
+  MonthFileLook out;
+  out.monthDate = std::string(date);
+  const std::filesystem::path monthDir = settings.MonthDir();
+  const std::string name = MonthFileBaseName(date);
+  out.path = monthDir / name;
+  out.look = fs.Look(out.path);
+  if (out.look.status.state == FileState::Regular) return out;  // there under its own name
+  if (out.look.status.state == FileState::Missing) {
+    const std::filesystem::path other = names_.OtherCase(monthDir, name, dir.stamp);
+    if (other.empty()) return out;  // nowhere, in any case
+    FileLook look = fs.Look(other);
+    if (look.status.state != FileState::Missing) {
+      out.path = other;
+      out.look = look;
+      return out;
+    }
+    names_.Forget();  // the listing is older than the directory
+  }
+  // Something other than a regular file at the name: as MonthFileName has it.
+  out.path = MonthFileName(settings, date);
+  out.look = fs.Look(out.path);
+  return out;
+}
+
+bool TxIndex::MarkerPending(const Settings& settings, int worker, FileAccess& fs, const DirectoryLook& dir) {
+  if (worker < 1 || worker > kMaxWorkers) return false;
+  const std::filesystem::path monthDir = settings.MonthDir();
+  WorkerView w = settings.Worker(worker);
+  for (int which = 1; which <= 2; ++which) {
+    const std::string card = NormalizeCardText(which == 1 ? w.Card1Text() : w.Card2Text());
+    if (!IsMarkerCardText(card)) continue;
+    const std::string name = "C" + ZeroPadTo(card, 4) + ".upd";
+    const FileLook look = fs.Look(monthDir / name);
+    if (look.status.state == FileState::Regular) return true;
+    if (look.status.state == FileState::Missing) {
+      const std::filesystem::path other = names_.OtherCase(monthDir, name, dir.stamp);
+      if (!other.empty() && fs.Exists(other)) return true;
+      continue;
+    }
+    // Something other than a regular file at the name: as MarkerPath has it.
+    const std::filesystem::path marker = MarkerPath(settings, worker, which);
+    if (!marker.empty() && fs.Exists(marker)) return true;
+  }
+  return false;
+}
+
+std::filesystem::path DirectoryNames::OtherCase(const std::filesystem::path& dir, const std::string& name,
+                                                const FileStamp& dirStamp) {
+  const bool current = listed_ && dirStamp.trusted && dir == dir_ && dirStamp.SameFileState(stamp_);
+  if (!current) {
+    listed_ = false;
+    entries_.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) entries_.push_back(it->path());
+    // The listing vouches for the directory only when it was read whole
+    // and the directory's stamp (taken before it) can be trusted.
+    if (!ec && dirStamp.trusted) {
+      listed_ = true;
+      dir_ = dir;
+      stamp_ = dirStamp;
     }
   }
+  for (const std::filesystem::path& entry : entries_) {
+    // Compared as UTF-8: a Windows name need not fit the local code page.
+    const std::u8string text = entry.filename().u8string();
+    if (SameNameNoCase(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), name)) return entry;
+  }
+  return {};
 }
 
 namespace {

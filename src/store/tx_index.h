@@ -45,6 +45,34 @@ struct IndexSlot {
   std::array<bool, kMaxWorkers + 1> Fresh{};
 };
 
+// The month file of a date as one look found it: its path (the name in
+// another case when only that exists) and what lies there.
+struct MonthFileLook {
+  std::string monthDate;  // the date the file was looked up for (MonthFileDate)
+  std::filesystem::path path;
+  FileLook look;
+};
+
+// The names in one directory, listed once and used while the directory's
+// stamp is trusted and has not moved: it tells the name a file has in
+// another case without a listing per question.
+class DirectoryNames {
+ public:
+  // What FindFileNoCase(dir, name) gives when `name` itself is not there:
+  // the first name in the listing equal to it without regard to case, or
+  // an empty path when none is.
+  std::filesystem::path OtherCase(const std::filesystem::path& dir, const std::string& name,
+                                  const FileStamp& dirStamp);
+  // Lists the directory again at the next question.
+  void Forget() { listed_ = false; }
+
+ private:
+  bool listed_ = false;
+  std::filesystem::path dir_;
+  FileStamp stamp_;
+  std::vector<std::filesystem::path> entries_;  // in the order of the listing
+};
+
 // Lets the interface process its pending messages during long work; returns
 // nothing. The scan calls it every 100 records.
 using PumpCallback = std::function<void()>;
@@ -61,6 +89,23 @@ class TxIndex {
   void IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
                        FileAccess& fs, TTransRec& rec, const PumpCallback& pump = {},
                        const bool* exitRequested = nullptr);
+  // The same, with the month files of the period (in the order of
+  // MonthsOfPeriod) as just looked at by LookMonthFile.
+  void IndexNewRecords(const Settings& settings, const std::vector<MonthFileLook>& looks, FileAccess& fs,
+                       TTransRec& rec, const PumpCallback& pump = {}, const bool* exitRequested = nullptr);
+  // One look at the month file of `date` in the month directory, whose look
+  // is `dir`: the path MonthFileName gives, with what lies there.
+  MonthFileLook LookMonthFile(const Settings& settings, std::string_view date, FileAccess& fs,
+                              const DirectoryLook& dir);
+  // Makes the slot of a looked-at month file the working one, as
+  // SelectMonthFile does with the size the look saw. With `afterScan` the
+  // file was just brought up to date by IndexNewRecords: a size below the
+  // read position is the look being older than the scan, not a file that
+  // shrank.
+  void SelectLooked(const MonthFileLook& file, bool afterScan);
+  // Whether a change marker of the worker (card 1 or card 2) is in the
+  // month directory, whose look is `dir`; as MarkerPath and Exists tell.
+  bool MarkerPending(const Settings& settings, int worker, FileAccess& fs, const DirectoryLook& dir);
   const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
   // The worker's records of CurrentSlot as kept in memory (item i at
   // i * kRecordChars), when the file is by `now` as it was when they were
@@ -90,11 +135,17 @@ class TxIndex {
   void ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                 TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
   IndexSlot* CurrentSlotPtr() const;
+  // SelectMonthFile with the file's size known.
+  void SelectPath(const std::filesystem::path& path, int64_t size);
+  void ScanIfGrown(const std::filesystem::path& path, int64_t size, const Settings& settings,
+                   const std::string& monthDate, FileAccess& fs, DecodeContext& ctx, bool& cacheBuilt, TTransRec& rec,
+                   const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
 
   std::array<std::unique_ptr<IndexSlot>, 2> slots_;  // made on first use
   std::unique_ptr<DecodeCache> cache_;
   const Settings* cacheSettings_ = nullptr;
   std::vector<char> buffer_;
+  DirectoryNames names_;  // of the month directory
   int currentSlot_ = 0;
   int lastAssignedSlot_ = 0;
 };

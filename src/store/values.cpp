@@ -411,6 +411,12 @@ bool IsValidDate(std::string_view date) {
 }
 
 std::string AddDays(std::string_view date, int days) {
+  // Within the date's own month: no calendar needed.
+  int dd = 0, mm = 0, yy = 0;
+  if (SplitDate(date, dd, mm, yy) && mm >= 1 && mm <= 12) {
+    const int length = DaysInMonth(mm, yy);
+    if (dd >= 1 && dd <= length && days >= 1 - dd && days <= length - dd) return MakeDate(dd + days, mm, yy);
+  }
   std::chrono::year_month_day ymd;
   if (!CalendarDate(date, ymd)) return {};
   std::chrono::year_month_day r{std::chrono::sys_days{ymd} + std::chrono::days{days}};

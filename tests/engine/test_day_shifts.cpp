@@ -95,6 +95,33 @@ TEST_F(DayShiftsTest, WorkdayThirdShiftIsTheRestOfTheDay) {
   EXPECT_TRUE(Shift(2, 3).defined);
 }
 
+// A day kind's row is read once a calculation, and read again whenever the
+// working copy of the agreement changed since; a row without breaks leaves
+// the day's breaks as they were.
+TEST_F(DayShiftsTest, ARowReadBeforeFollowsTheAgreement) {
+  D8(ag::kWorkWeek, 0x1F);
+  DTime(ag::kWorkdayWindow, 7, 0);
+  DTime(ag::kWorkdayWindow + 2, 16, 0);
+  S8(ag::kWorkdayBreak1, 1);
+  LoadDayShifts(*ctx, 2, false, 0, true, 3);
+  LoadDayShifts(*ctx, 3, false, 0, true, 4);
+  EXPECT_EQ(Shift(3, 1).end, (PackedTime{16, 0}));
+  EXPECT_TRUE(Break(3, 1).enabled);
+  DTime(ag::kWorkdayWindow + 2, 17, 0);
+  LoadDayShifts(*ctx, 4, false, 0, true, 5);
+  EXPECT_EQ(Shift(4, 1).end, (PackedTime{17, 0}));
+  EXPECT_EQ(Shift(3, 1).end, (PackedTime{16, 0}));
+  // An absence without breaks, then a day with them, of the same kind.
+  LoadDayShifts(*ctx, 8, true, 1, true, 2);
+  EXPECT_EQ(Shift(8, 1).end, (PackedTime{17, 0}));
+  EXPECT_FALSE(Break(8, 1).enabled);
+  LoadDayShifts(*ctx, 9, false, 0, true, 3);
+  EXPECT_TRUE(Break(9, 1).enabled);
+  S8(ag::kWorkdayBreak1, 0);
+  LoadDayShifts(*ctx, 10, false, 0, true, 4);
+  EXPECT_FALSE(Break(10, 1).enabled);
+}
+
 TEST_F(DayShiftsTest, PartTimeMasks) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/month_model.h"
 #include "engine/place_record.h"
@@ -234,6 +235,57 @@ TEST_F(PlaceRecordTest, RecordsOutsideTheWorkerOrPeriodAreIgnored) {
   Pass3(Punch('B', "02/05/13", "08:00"));
   EXPECT_TRUE(m->recordsBeyondPeriod);
   EXPECT_TRUE(Slot(32, 1).IsEmpty());
+}
+
+// The day a dated punch lands on, counted from the period start over a
+// month turn, a leap day and a year turn; a day its month does not have,
+// or a date of another form, is no day.
+TEST_F(PlaceRecordTest, ThePunchLandsOnItsDayCountedFromThePeriodStart) {
+  struct Case {
+    const char* start;
+    const char* end;
+    const char* date;
+    int day;  // 0: not placed
+  };
+  const Case cases[] = {
+      {"15/01/12", "14/02/12", "15/01/12", 1},  {"15/01/12", "14/02/12", "31/01/12", 17},
+      {"15/01/12", "14/02/12", "01/02/12", 18}, {"15/01/12", "14/02/12", "14/02/12", 31},
+      {"20/02/12", "19/03/12", "29/02/12", 10}, {"20/02/12", "19/03/12", "01/03/12", 11},
+      {"20/02/13", "19/03/13", "29/02/13", 0},  {"20/02/13", "19/03/13", "01/03/13", 10},
+      {"01/12/13", "31/12/13", "31/12/13", 31}, {"01/12/13", "31/12/13", "01/01/14", 32},
+      {"01/04/13", "30/04/13", "31/04/13", 0},  {"01/04/13", "30/04/13", "00/04/13", 0},
+      {"01/04/13", "30/04/13", "15-04-13", 0},  {"16/12/99", "15/01/00", "01/01/00", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.date);
+    Reset();
+    BuildPeriodDates(*m, c.start, c.end);
+    ctx = MakePlaceContext(settings, 1, c.start, c.end);
+    Pass3(Punch('B', c.date, "08:00"));
+    int landed = 0;
+    for (int d = 1; d <= kMaxDays; ++d)
+      if (!Slot(d, 1).IsEmpty()) landed = d;
+    EXPECT_EQ(landed, c.day);
+    EXPECT_EQ(c.day, c.day == 0 ? 0 : DayIndexOf(c.start, c.date));
+  }
+}
+
+TEST(SwapSlotsTest, EveryFieldChangesPlaces) {
+  auto fields = [](const TPunchSlot& s) {
+    return std::tuple(s.kind, s.date, s.time, s.position, s.manual, s.sourceFlags, s.frameFlags, s.clock, s.night,
+                      s.digit, s.prevDay, s.value10, s.value24, s.values);
+  };
+  TPunchSlot a;
+  a.kind = 'B', a.date = "01/04/13", a.time = "08:00", a.position = 32, a.manual = 1, a.sourceFlags = 0x40;
+  a.frameFlags = 1, a.clock = "02", a.night = 1, a.digit = '2', a.prevDay = 1, a.value10 = 7, a.value24 = 9;
+  a.values = {1, 2, 3, 4};
+  TPunchSlot b;
+  b.kind = 'E', b.date = "a date longer than the short-string buffer", b.time = "16:30", b.position = 96;
+  b.clock = "11", b.digit = '0', b.value10 = 300, b.values = {5, 6, 7, 8};
+  const auto before_a = fields(a), before_b = fields(b);
+  SwapSlots(a, b);
+  EXPECT_EQ(fields(a), before_b);
+  EXPECT_EQ(fields(b), before_a);
 }
 
 TEST_F(PlaceRecordTest, PunchesAfterTheEndOfEmploymentAreIgnored) {

@@ -76,10 +76,11 @@ TEST_F(KeptRecordsTest, ASecondLoadOfAnUnchangedFileReadsNothing) {
   Open(StampMode::Settled);
   EXPECT_EQ(Pair(1), "08:00-16:00");
   EXPECT_GT(files->reads, 0);
-  files->reads = 0;
+  files->reads = files->opens = 0;
   EXPECT_EQ(Pair(1), "08:00-16:00");
   EXPECT_EQ(Pair(2), "07:00-15:00");
   EXPECT_EQ(files->reads, 0);
+  EXPECT_EQ(files->opens, 0);  // one look at the file's name is enough
 }
 
 // Another program rewrites a record in place, at the same size; which
@@ -141,6 +142,35 @@ TEST_F(KeptRecordsTest, AChangeMarkerMakesTheLoadReadTheFile) {
 #ifndef _WIN32
   EXPECT_EQ(files->reads, 0);
 #endif
+}
+
+// A marker in another case, made after the directory was listed: the
+// directory's times moved, so it is listed again and the marker is seen.
+TEST_F(KeptRecordsTest, AChangeMarkerInAnotherCaseIsSeenByTheNextLoad) {
+  Open(StampMode::Frozen);
+  ASSERT_EQ(Pair(1), "08:00-16:00");
+  ASSERT_EQ(Pair(2), "07:00-15:00");
+  test::WriteInPlace(File(), 64, Line('E', "02/04/13", "17:30"));
+  fx.WriteFile("c0007.UPD", "");
+#ifndef _WIN32  // (the Windows layer gives directories no stamp: the names are listed every time)
+  test::TouchLater(fx.Dir());
+#endif
+  EXPECT_EQ(Pair(1), "08:00-17:30");
+}
+
+// The month file renamed to another case between two loads, then rewritten.
+TEST_F(KeptRecordsTest, AMonthFileRenamedToAnotherCaseIsFollowed) {
+  Open(StampMode::Settled);
+  ASSERT_EQ(Pair(1), "08:00-16:00");
+  const std::filesystem::path upper = fx.Dir() / "M1304.WRK";
+  std::filesystem::rename(File(), upper);
+#ifndef _WIN32
+  test::TouchLater(fx.Dir());
+#endif
+  test::WriteInPlace(upper, 64, Line('E', "02/04/13", "17:30"));
+  test::TouchLater(upper);
+  EXPECT_EQ(Pair(1), "08:00-17:30");
+  EXPECT_EQ(Pair(2), "07:00-15:00");
 }
 
 // A record rewritten in place and a record appended in the same interval.

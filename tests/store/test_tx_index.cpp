@@ -352,6 +352,67 @@ TEST_F(TxIndexTest, AMarkerNamedInAnotherCaseIsTheWorkersMarker) {
   EXPECT_FALSE(std::filesystem::exists(fx.Dir() / "c0042.UPD"));
 }
 
+// The listing of the directory is used again only while the directory's
+// stamp is trusted and has not moved; a name made since is then found.
+TEST_F(TxIndexTest, TheNamesOfTheDirectoryAreListedAgainWhenItsStampMoves) {
+  const std::filesystem::path dir = fx.Dir();
+  FileStamp stamp;
+  stamp.trusted = true;
+  stamp.modifiedNs = stamp.changedNs = 1;
+  DirectoryNames names;
+  EXPECT_TRUE(names.OtherCase(dir, "C0042.upd", stamp).empty());
+  fx.WriteFile("c0042.UPD", "");
+  // The stamp vouches for the listing: nothing is listed again.
+  EXPECT_TRUE(names.OtherCase(dir, "C0042.upd", stamp).empty());
+  FileStamp moved = stamp;
+  moved.modifiedNs = moved.changedNs = 2;
+  EXPECT_EQ(names.OtherCase(dir, "C0042.upd", moved), dir / "c0042.UPD");
+  // Another directory is never answered from this one's listing.
+  std::filesystem::create_directory(dir / "other");
+  EXPECT_TRUE(names.OtherCase(dir / "other", "C0042.upd", moved).empty());
+  // An untrusted stamp vouches for nothing: every question lists again.
+  FileStamp untrusted = moved;
+  untrusted.trusted = false;
+  EXPECT_EQ(names.OtherCase(dir, "C0042.upd", untrusted), dir / "c0042.UPD");
+  std::filesystem::remove(dir / "c0042.UPD");
+  EXPECT_TRUE(names.OtherCase(dir, "C0042.upd", untrusted).empty());
+}
+
+// The loader's look at a month file and at the change markers gives what
+// MonthFileName, MarkerPath and Exists give, in any case of the names.
+TEST_F(TxIndexTest, LooksAtMonthFilesAndMarkersFindWhatTheNamesFind) {
+  fx.AppendLine("01/12/13", Punch("0042", "01/12/13"));
+  const DirectoryLook dir = fs.LookDirectory(fx.Dir());
+  ASSERT_TRUE(dir.isDirectory);
+  MonthFileLook dec = index.LookMonthFile(s, "01/12/13", fs, dir);
+  EXPECT_EQ(dec.path, MonthFileName(s, "01/12/13"));
+  EXPECT_EQ(dec.look.status.state, FileState::Regular);
+  EXPECT_EQ(dec.look.status.size, 32);
+  MonthFileLook jan = index.LookMonthFile(s, "01/01/14", fs, dir);
+  EXPECT_EQ(jan.path, MonthFileName(s, "01/01/14"));
+  EXPECT_EQ(jan.look.status.state, FileState::Missing);
+  fx.WriteFile("M1401.WRK", std::string(Punch("0042", "02/01/14")) + "\r\n");
+  jan = index.LookMonthFile(s, "01/01/14", fs, fs.LookDirectory(fx.Dir()));
+#ifndef _WIN32  // where names are found in any case, the lower-case name itself is there
+  EXPECT_EQ(jan.path, fx.Dir() / "M1401.WRK");
+#endif
+  EXPECT_EQ(jan.path, MonthFileName(s, "01/01/14"));
+  EXPECT_EQ(jan.look.status.state, FileState::Regular);
+  std::filesystem::create_directory(fx.Dir() / "m1402.wrk");
+  MonthFileLook feb = index.LookMonthFile(s, "01/02/14", fs, fs.LookDirectory(fx.Dir()));
+  EXPECT_EQ(feb.path, MonthFileName(s, "01/02/14"));
+  EXPECT_EQ(feb.look.status.state, FileState::NotRegular);
+
+  EXPECT_FALSE(index.MarkerPending(s, 1, fs, fs.LookDirectory(fx.Dir())));
+  fx.WriteFile("c0042.UPD", "");
+  EXPECT_TRUE(index.MarkerPending(s, 1, fs, fs.LookDirectory(fx.Dir())));
+  EXPECT_FALSE(index.MarkerPending(s, 2, fs, fs.LookDirectory(fx.Dir())));
+  std::filesystem::create_directory(fx.Dir() / "C0007.upd");  // not a regular file: no marker
+  EXPECT_FALSE(index.MarkerPending(s, 2, fs, fs.LookDirectory(fx.Dir())));
+  std::filesystem::remove(fx.Dir() / "c0042.UPD");
+  EXPECT_FALSE(index.MarkerPending(s, 1, fs, fs.LookDirectory(fx.Dir())));
+}
+
 TEST_F(TxIndexTest, DeleteAllMarkersRemovesOnlyMarkerFiles) {
   const std::vector<std::string> markers = {"C0007.upd", "c0042.UPD", "C.upd", "Cabc.Upd"};
   const std::vector<std::string> others = {"x.upd", "C0007.upd.bak", "C0007.txt", "D0007.upd", "m1312.wrk"};

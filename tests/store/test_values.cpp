@@ -258,6 +258,14 @@ TEST(Values, CalendarDates) {
   EXPECT_EQ(AddDays("01/03/14", -1), "28/02/14");
   EXPECT_EQ(AddDays("01/01/14", 365), "01/01/15");
   EXPECT_EQ(AddDays("32/01/14", 1), "");
+  EXPECT_EQ(AddDays("29/02/13", -1), "");  // not a date
+  EXPECT_EQ(AddDays("00/03/13", 1), "");
+  EXPECT_EQ(AddDays("28/02/00", 1), "29/02/00");
+  EXPECT_EQ(AddDays("15/04/13", -14), "01/04/13");
+  EXPECT_EQ(AddDays("15/04/13", -15), "31/03/13");
+  EXPECT_EQ(AddDays("15/04/13", 15), "30/04/13");
+  EXPECT_EQ(AddDays("15/04/13", 16), "01/05/13");
+  EXPECT_EQ(AddDays("15/04/13", 0), "15/04/13");
 
   EXPECT_EQ(MakeDate(1, 2, 3), "01/02/03");
   EXPECT_EQ(FullYear(0), 2000);

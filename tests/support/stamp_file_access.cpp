@@ -33,7 +33,21 @@ class StampedFile : public ReadableFile {
 std::unique_ptr<ReadableFile> StampFileAccess::OpenRead(const std::filesystem::path& path) {
   auto file = inner_.OpenRead(path);
   if (!file) return nullptr;
+  ++opens;
   return std::make_unique<StampedFile>(std::move(file), *this, path.string());
+}
+
+FileLook StampFileAccess::Look(const std::filesystem::path& path) {
+  ++looks;
+  FileLook look = inner_.Look(path);
+  if (look.status.state == FileState::Regular) look.stamp = StampOf(path.string(), look.stamp);
+  return look;
+}
+
+DirectoryLook StampFileAccess::LookDirectory(const std::filesystem::path& dir) {
+  DirectoryLook look = inner_.LookDirectory(dir);
+  if (mode_ != StampMode::AsIs) look.stamp.trusted = look.isDirectory;
+  return look;
 }
 
 FileStamp StampFileAccess::StampOf(const std::string& path, FileStamp below) {

@@ -11,6 +11,8 @@
 //   StampMode::Frozen   trusted stamps whose times never move, the first
 //                       ones seen of each file: a file system that does
 //                       not tell changes of the same size
+//
+// Stamps of opened files and of looks at a name go through the same mode.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +35,21 @@ class StampFileAccess : public FileAccess {
   // Read() calls of opened files and the bytes they returned.
   int reads = 0;
   int64_t bytesRead = 0;
+  // OpenRead() calls that opened a file.
+  int opens = 0;
 
   std::unique_ptr<ReadableFile> OpenRead(const std::filesystem::path& path) override;
   int64_t SizeOf(const std::filesystem::path& path) override { return inner_.SizeOf(path); }
   bool Exists(const std::filesystem::path& path) override { return inner_.Exists(path); }
   FileStatus Status(const std::filesystem::path& path) override { return inner_.Status(path); }
+  // The look of the layer below, with the stamp as the mode has it.
+  FileLook Look(const std::filesystem::path& path) override;
+  // Directories keep the stamps of the layer below, trusted in the modes
+  // Settled and Frozen (directory times move with every name made or
+  // removed on every file system the tests run on).
+  DirectoryLook LookDirectory(const std::filesystem::path& dir) override;
+  // Look() calls that reached this layer.
+  int looks = 0;
   AppendResult Append(const std::filesystem::path& path, std::string_view bytes, std::string* error) override {
     return inner_.Append(path, bytes, error);
   }
