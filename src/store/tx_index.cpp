@@ -29,6 +29,16 @@ const WorkerList& EmptyList() {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
+
+// Where the kept records of worker `w` start in the slot; null when the
+// slot does not file that worker or has none kept.
+char* WorkerRecords(const IndexSlot& slot, int w) {
+  if (!slot.Records || w < 1 || w > kMaxWorkers) return nullptr;
+  if (slot.FiledWorker != 0) return w == slot.FiledWorker ? slot.Records.get() : nullptr;
+  return slot.Records.get() + size_t(w) * kWorkerBytes;
+}
+
 bool IsMarkerFileName(const std::string& name) {
   if (name.size() < 5 || Lower(name[0]) != 'c') return false;
   const char* tail = name.data() + name.size() - 4;
@@ -109,6 +119,15 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
     std::string monthDate = MonthFileDate(periodStart, month);
     std::filesystem::path path = SelectMonthFile(settings, monthDate, fs);
     IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
+    // A slot filing one worker serves no other: asked for another worker
+    // (or for all), its file is read again from the start. A slot filing
+    // every worker serves each of them.
+    const int want = onlyWorker_ && *onlyWorker_ >= 1 && *onlyWorker_ <= kMaxWorkers ? *onlyWorker_ : 0;
+    if (slot.FiledWorker != want && (slot.FiledWorker != 0 || slot.SlotReadPos == 0)) {
+      Forget(path);
+      slot.FiledWorker = want;
+      slot.Records.reset();  // its size follows what the slot files
+    }
     if (fs.SizeOf(path) > slot.SlotReadPos) {
       std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
       if (file && file->Seek(slot.SlotReadPos)) {
@@ -209,8 +228,8 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   rec.IndexMonthDate = monthDate;
   const char* monthKey = monthDate.data() + 3;  // "mm/yy"
 
-  constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
-  if (!slot.Records) slot.Records.reset(new char[size_t(kMaxWorkers + 1) * kWorkerBytes]);
+  const int only = slot.FiledWorker;  // 0: every worker's records are filed
+  if (!slot.Records) slot.Records.reset(new char[only != 0 ? kWorkerBytes : size_t(kMaxWorkers + 1) * kWorkerBytes]);
   char* const records = slot.Records.get();
 
   // How many records of each worker's month the lists have met, kept
@@ -228,7 +247,8 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // has his records fresh.
   const FileStamp stamp = file.Stamp();
   if (!stamp.trusted || !stamp.SameFileState(slot.Stamp)) {
-    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && met[w] == 0;
+    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w)
+      slot.Fresh[w] = stamp.trusted && met[w] == 0 && (only == 0 || int(w) == only);
     slot.Stamp = stamp;
   }
 
@@ -248,10 +268,12 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   auto pace = [&]() { paceLines(1); };
   // A record of this file's month is filed in its worker's list.
   auto fileUnder = [&](int w, int64_t position, const char* line, bool special) __attribute__((always_inline)) {
+    if (only != 0 && w != only) return;
     const uint32_t c = met[size_t(w)]++;
     if (c < uint32_t(kMaxItems)) {
       slot.Entries[size_t(w)].Items[c] = IndexItem{int32_t(position), special};
-      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line, kRecordChars);
+      std::memcpy(records + (only != 0 ? 0 : size_t(w) * kWorkerBytes) + size_t(c) * kRecordChars, line,
+                  kRecordChars);
     }
   };
 
@@ -329,25 +351,39 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
         std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, p, kRecordChars);
       }
     };
+    // The same for a slot that files one worker: the others' punches pass.
+    auto onFileOne = [count = &met[size_t(only)], list = &slot.Entries[size_t(only)], records, r, position,
+                      only](int w, const char* p) __attribute__((always_inline)) {
+      if (w != only) [[likely]]
+        return;
+      const uint32_t c = (*count)++;
+      if (c < uint32_t(kMaxItems)) {
+        list->Items[c] = IndexItem{int32_t(position + (p - r)), false};
+        std::memcpy(records + size_t(c) * kRecordChars, p, kRecordChars);
+      }
+    };
+    auto run = [&](auto file) {
 #if defined(DZ_SCAN_AVX2)
-    const bool avx2 = HasAvx2();
+      const bool avx2 = HasAvx2();
 #endif
-    const char* const end = r + n * size_t(kRecordBytes);
-    const char* stopped = r;
-    while (stopped != end) {
+      const char* const end = r + n * size_t(kRecordBytes);
+      const char* stopped = r;
+      while (stopped != end) {
 #if defined(DZ_SCAN_AVX2)
-      stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, onFile, lastFast, acceptedDate)
-                     : ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+        stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, file, lastFast, acceptedDate)
+                       : ClassifyRun(stopped, end, *tables, file, lastFast, acceptedDate);
 #else
-      stopped = ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
+        stopped = ClassifyRun(stopped, end, *tables, file, lastFast, acceptedDate);
 #endif
-      if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
+        if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
+        flush();
+        decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
+        stopped += kRecordBytes;
+      }
       flush();
-      decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
-      stopped += kRecordBytes;
-    }
-    flush();
-    return size_t(stopped - r) / size_t(kRecordBytes);
+      return size_t(stopped - r) / size_t(kRecordBytes);
+    };
+    return only != 0 ? run(onFileOne) : run(onFile);
   };
 
   // A run of 32-byte records, taken a window's turn at a time.
@@ -382,8 +418,10 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
 }
 
 const WorkerList& TxIndex::WorkerItems(int worker) const {
-  if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
-  return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+  const IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers) return EmptyList();
+  if (slot->FiledWorker != 0 && worker != slot->FiledWorker) return EmptyList();
+  return slot->Entries[size_t(worker)];
 }
 
 IndexSlot* TxIndex::CurrentSlotPtr() const {
@@ -393,23 +431,21 @@ IndexSlot* TxIndex::CurrentSlotPtr() const {
 
 const char* TxIndex::KeptRecords(int worker, const FileStamp& now) const {
   const IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return nullptr;
+  if (!slot || !WorkerRecords(*slot, worker)) return nullptr;
   if (!now.trusted || !slot->Fresh[size_t(worker)] || !now.SameFileState(slot->Stamp)) return nullptr;
-  return slot->Records.get() + size_t(worker) * size_t(kMaxItems) * kRecordChars;
+  return WorkerRecords(*slot, worker);
 }
 
 void TxIndex::KeepRecord(int worker, int i, std::string_view record) {
   IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || i < 0 || i >= kMaxItems || !slot->Records ||
-      record.size() != size_t(kRecordChars))
-    return;
-  std::memcpy(slot->Records.get() + (size_t(worker) * size_t(kMaxItems) + size_t(i)) * kRecordChars, record.data(),
-              kRecordChars);
+  char* const kept = slot ? WorkerRecords(*slot, worker) : nullptr;
+  if (!kept || i < 0 || i >= kMaxItems || record.size() != size_t(kRecordChars)) return;
+  std::memcpy(kept + size_t(i) * kRecordChars, record.data(), kRecordChars);
 }
 
 void TxIndex::MarkRead(int worker, const FileStamp& now) {
   IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return;
+  if (!slot || !WorkerRecords(*slot, worker)) return;
   if (!now.SameFileState(slot->Stamp)) {
     // The file changed since the others' records were read.
     slot->Fresh.fill(false);

@@ -35,9 +35,13 @@ struct IndexSlot {
   std::filesystem::path SlotFile;  // empty: free
   int64_t SlotReadPos = 0;
   std::array<WorkerList, kMaxWorkers + 1> Entries{};  // 1..200
+  // The worker whose records alone this slot files (0: every worker's);
+  // the lists and kept records of the others then stay empty.
+  int FiledWorker = 0;
   // The records of the lists as they were read (30 characters each, worker
-  // after worker, kMaxItems places a worker), so that loading a worker's
-  // month needs no read per record. The file stays the truth: the records
+  // after worker, kMaxItems places a worker; only FiledWorker's places when
+  // the slot files one worker), so that loading a worker's month needs no
+  // read per record. The file stays the truth: the records
   // of worker w are used only while Fresh[w] holds and the file's stamp is
   // still Stamp (a trusted one).
   std::unique_ptr<char[]> Records;
@@ -61,7 +65,15 @@ class TxIndex {
   void IndexNewRecords(const Settings& settings, std::string_view periodStart, std::string_view periodEnd,
                        FileAccess& fs, TTransRec& rec, const PumpCallback& pump = {},
                        const bool* exitRequested = nullptr);
-  const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
+  // The index files only the records of the worker `*worker` names at each
+  // scan (the worker a program that shows one worker follows); null: every
+  // worker's. When that worker is not the one a slot was filing, the next
+  // IndexNewRecords reads the slot's file again from the start. Everything
+  // else the scan does (the shared record, the read position, the window's
+  // turns) is the same either way.
+  void FileOnlyWorkerOf(const int* worker) { onlyWorker_ = worker; }
+  // The worker's list of CurrentSlot; empty for a worker the slot does not file.
+  const WorkerList& WorkerItems(int worker) const;
   // The worker's records of CurrentSlot as kept in memory (item i at
   // i * kRecordChars), when the file is by `now` as it was when they were
   // read; null when they must be read from the file.
@@ -95,6 +107,7 @@ class TxIndex {
   std::unique_ptr<DecodeCache> cache_;
   const Settings* cacheSettings_ = nullptr;
   std::vector<char> buffer_;
+  const int* onlyWorker_ = nullptr;
   int currentSlot_ = 0;
   int lastAssignedSlot_ = 0;
 };
