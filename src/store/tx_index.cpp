@@ -47,6 +47,13 @@ bool IsMarkerFileName(const std::string& name) {
 
 }  // namespace
 
+void WorkerLists::Make(int only) {
+  only_ = only;
+  lists_.reset(new WorkerList[only != 0 ? 1 : size_t(kMaxWorkers) + 1]);
+}
+
+const WorkerList& WorkerLists::Cleared() { return EmptyList(); }
+
 TxIndex::TxIndex() {
   // A slot is made when a month file is first given to it: half a megabyte
   // each, and a period within one calendar month never needs the second.
@@ -63,7 +70,10 @@ void TxIndex::ClearSlot(int slot) {
   s.SlotReadPos = 0;
   s.Stamp = FileStamp{};
   s.Fresh.fill(false);
-  for (WorkerList& list : s.Entries) {
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    WorkerList* made = s.Entries.Find(w);
+    if (!made) continue;
+    WorkerList& list = *made;
     // Only the first Count items were ever written since the last clear.
     const int32_t used = list.Count < 0 ? kMaxItems : (list.Count > kMaxItems ? kMaxItems : list.Count);
     for (int32_t i = 0; i < used; ++i) list.Items[size_t(i)] = IndexItem{};
@@ -127,6 +137,7 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
       Forget(path);
       slot.FiledWorker = want;
       slot.Records.reset();  // its size follows what the slot files
+      slot.Entries.Release();
     }
     if (fs.SizeOf(path) > slot.SlotReadPos) {
       std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
@@ -231,6 +242,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   const int only = slot.FiledWorker;  // 0: every worker's records are filed
   if (!slot.Records) slot.Records.reset(new char[only != 0 ? kWorkerBytes : size_t(kMaxWorkers + 1) * kWorkerBytes]);
   char* const records = slot.Records.get();
+  if (!slot.Entries.Made()) slot.Entries.Make(only);
 
   // How many records of each worker's month the lists have met, kept
   // together while scanning (the lists themselves are large; a full list is
@@ -271,7 +283,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     if (only != 0 && w != only) return;
     const uint32_t c = met[size_t(w)]++;
     if (c < uint32_t(kMaxItems)) {
-      slot.Entries[size_t(w)].Items[c] = IndexItem{int32_t(position), special};
+      slot.Entries.Find(size_t(w))->Items[c] = IndexItem{int32_t(position), special};
       std::memcpy(records + (only != 0 ? 0 : size_t(w) * kWorkerBytes) + size_t(c) * kRecordChars, line,
                   kRecordChars);
     }
@@ -343,7 +355,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     };
     // Files a punch as fileUnder does, from copies of what it needs (the
     // loop keeps them in registers).
-    auto onFile = [counts = met.data(), lists = slot.Entries.data(), records, r, position](
+    auto onFile = [counts = met.data(), lists = slot.Entries.All(), records, r, position](
                       int w, const char* p) __attribute__((always_inline)) {
       const uint32_t c = counts[size_t(w)]++;
       if (c < uint32_t(kMaxItems)) {
@@ -352,7 +364,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
       }
     };
     // The same for a slot that files one worker: the others' punches pass.
-    auto onFileOne = [count = &met[size_t(only)], list = &slot.Entries[size_t(only)], records, r, position,
+    auto onFileOne = [count = &met[size_t(only)], list = slot.Entries.Find(size_t(only)), records, r, position,
                       only](int w, const char* p) __attribute__((always_inline)) {
       if (w != only) [[likely]]
         return;
@@ -410,9 +422,11 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   if (exitRequested && *exitRequested) stop = true;
   const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, indexRun, pace);
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    WorkerList* list = slot.Entries.Find(w);
+    if (!list) continue;  // a worker this slot does not file: nothing met
     const int32_t count = met[w] > uint32_t(kMaxItems) ? kMaxItems : int32_t(met[w]);
-    slot.Entries[w].Count = count;
-    slot.Entries[w].Dropped += int32_t(met[w] - uint32_t(count));
+    list->Count = count;
+    list->Dropped += int32_t(met[w] - uint32_t(count));
   }
   slot.SlotReadPos = done;
 }

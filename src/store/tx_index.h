@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/file_access.h"
@@ -31,10 +32,39 @@ struct WorkerList {
   int32_t Dropped = 0;  // records of the worker found after the list was full
 };
 
+// The lists of a slot, by worker (1..200): made when the slot first files
+// records, every worker's or one worker's alone; a list not made reads as a
+// cleared one.
+class WorkerLists {
+ public:
+  const WorkerList& operator[](size_t worker) const {
+    const WorkerList* list = Find(worker);
+    return list ? *list : Cleared();
+  }
+  // The worker's list when it is made, else null.
+  const WorkerList* Find(size_t worker) const {
+    if (!lists_) return nullptr;
+    if (only_ == 0) return worker <= size_t(kMaxWorkers) ? &lists_[worker] : nullptr;
+    return worker == size_t(only_) ? &lists_[0] : nullptr;
+  }
+  WorkerList* Find(size_t worker) { return const_cast<WorkerList*>(std::as_const(*this).Find(worker)); }
+  // Makes the cleared lists of every worker (`only` 0) or of worker `only` alone.
+  void Make(int only);
+  void Release() { lists_.reset(); }
+  bool Made() const { return lists_ != nullptr; }
+  // Every worker's lists in order of worker, when they are made so.
+  WorkerList* All() { return lists_ && only_ == 0 ? lists_.get() : nullptr; }
+
+ private:
+  static const WorkerList& Cleared();
+  std::unique_ptr<WorkerList[]> lists_;
+  int only_ = 0;
+};
+
 struct IndexSlot {
   std::filesystem::path SlotFile;  // empty: free
   int64_t SlotReadPos = 0;
-  std::array<WorkerList, kMaxWorkers + 1> Entries{};  // 1..200
+  WorkerLists Entries;
   // The worker whose records alone this slot files (0: every worker's);
   // the lists and kept records of the others then stay empty.
   int FiledWorker = 0;

@@ -250,8 +250,8 @@ class ScanAgreementTest : public FastPathTest, public ::testing::WithParamInterf
     const IndexSlot& slot = index.Slot(index.CurrentSlot());
     ASSERT_EQ(slot.FiledWorker, only);
     for (int w = 1; w <= kMaxWorkers; ++w) {
-      const WorkerList& list = slot.Entries[size_t(w)];
-      ASSERT_EQ(&index.WorkerItems(w) == &list, only == 0 || w == only) << "worker " << w;
+      const WorkerList& list = index.WorkerItems(w);
+      ASSERT_EQ(&slot.Entries[size_t(w)], &list) << "worker " << w;
       if (only != 0 && w != only) {
         ASSERT_EQ(list.Count, 0) << "worker " << w;
         ASSERT_EQ(list.Dropped, 0) << "worker " << w;
