@@ -185,6 +185,45 @@ template <class OnFile>
   return p;
 }
 
+// The run loop of a slot that files one worker whose cards are the words
+// `card0` and `card1` (their four digits as they stand in a record): the
+// records from `p` up to `end` tested as ClassifyRun tests them, but only
+// those of his cards looked further up; then the last punch accepted found
+// backwards from the end (most are). Leaves the same as ClassifyRun.
+[[gnu::always_inline]] inline const char* LastAcceptedOf(const char* start, const char* p, const PunchLookup& lookup,
+                                                         const char*& lastFast, uint64_t& acceptedDate) {
+  if (p == start) return p;
+  lastFast = p - kRecordBytes;
+  for (const char* q = p; q != start;) {
+    q -= kRecordBytes;
+    const PunchRecord punch = FinishPunchRecord(q, lookup);
+    if (punch.result == 1) {
+      acceptedDate = punch.date;
+      break;
+    }
+  }
+  return p;
+}
+
+template <class OnFile>
+[[gnu::always_inline]] inline const char* ClassifyRunOne(const char* p, const char* end, const PunchTables& tables,
+                                                         uint32_t card0, uint32_t card1, OnFile onFile,
+                                                         const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* const start = p;
+  for (; p != end; p += kRecordBytes) {
+    if (!PunchBytesOk(p)) [[unlikely]]
+      break;
+    uint32_t card;
+    std::memcpy(&card, p + 5, 4);
+    if (card == card0 || card == card1) [[unlikely]] {
+      const PunchRecord punch = FinishPunchRecord(p, lookup);
+      if (punch.result == 1 && punch.inMonth) onFile(punch.worker, p);
+    }
+  }
+  return LastAcceptedOf(start, p, lookup, lastFast, acceptedDate);
+}
+
 #if defined(DZ_SCAN_AVX2)
 // ClassifyRun compiled for AVX2 (the same loop, a record in one register).
 template <class OnFile>
@@ -210,6 +249,27 @@ __attribute__((target("avx2"))) const char* ClassifyRunAvx2(const char* p, const
   return p;
 }
 
+// ClassifyRunOne compiled for AVX2.
+template <class OnFile>
+__attribute__((target("avx2"))) const char* ClassifyRunOneAvx2(const char* p, const char* end,
+                                                                const PunchTables& tables, uint32_t card0,
+                                                                uint32_t card1, OnFile onFile, const char*& lastFast,
+                                                                uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* const start = p;
+  for (; p != end; p += kRecordBytes) {
+    if (!PunchBytesOkAvx2(p)) [[unlikely]]
+      break;
+    uint32_t card;
+    std::memcpy(&card, p + 5, 4);
+    if (card == card0 || card == card1) [[unlikely]] {
+      const PunchRecord punch = FinishPunchRecord(p, lookup);
+      if (punch.result == 1 && punch.inMonth) onFile(punch.worker, p);
+    }
+  }
+  return LastAcceptedOf(start, p, lookup, lastFast, acceptedDate);
+}
+
 bool wideScanAllowed = true;
 
 bool HasAvx2() {
@@ -217,6 +277,21 @@ bool HasAvx2() {
   return has && wideScanAllowed;
 }
 #endif
+
+// The run loop of the processor's width: every punch filed by `onFile`,
+// or, with `cards` (the two card words of a slot filing one worker), only
+// that worker's.
+template <class OnFile>
+const char* RunLoop(const char* p, const char* end, const PunchTables& tables, const uint32_t* cards, OnFile onFile,
+                    const char*& lastFast, uint64_t& acceptedDate) {
+#if defined(DZ_SCAN_AVX2)
+  if (HasAvx2())
+    return cards ? ClassifyRunOneAvx2(p, end, tables, cards[0], cards[1], onFile, lastFast, acceptedDate)
+                 : ClassifyRunAvx2(p, end, tables, onFile, lastFast, acceptedDate);
+#endif
+  return cards ? ClassifyRunOne(p, end, tables, cards[0], cards[1], onFile, lastFast, acceptedDate)
+               : ClassifyRun(p, end, tables, onFile, lastFast, acceptedDate);
+}
 
 }  // namespace
 
@@ -333,6 +408,24 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // when one does not end in LF.
   std::optional<PunchTables> tables;
   if (cache) tables.emplace(*cache, monthKey);
+  // A slot filing one worker of one or two cards (as the words of their
+  // four digits in a record) looks only the punches of those cards up.
+  std::array<uint32_t, 2> cardWords{};
+  const uint32_t* oneCards = nullptr;
+  if (cache && only != 0) {
+    int found = 0;
+    for (int card = 0; card < 10000 && found <= 2; ++card) {
+      if (cache->workerOfCard[size_t(card)] != only) continue;
+      if (found < 2) {
+        const char digits[4] = {char('0' + card / 1000), char('0' + card / 100 % 10), char('0' + card / 10 % 10),
+                                char('0' + card % 10)};
+        std::memcpy(&cardWords[size_t(found)], digits, 4);
+      }
+      ++found;
+    }
+    if (found == 1) cardWords[1] = cardWords[0];
+    if (found <= 2) oneCards = cardWords.data();  // none: words no record's digits make
+  }
   auto indexRecords = [&](const char* r, size_t n, int64_t position) {
     const char* lastFast = nullptr;
     uint64_t acceptedDate = 0;  // 0: none (a date of digits is never 0)
@@ -375,18 +468,10 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
       }
     };
     auto run = [&](auto file) {
-#if defined(DZ_SCAN_AVX2)
-      const bool avx2 = HasAvx2();
-#endif
       const char* const end = r + n * size_t(kRecordBytes);
       const char* stopped = r;
       while (stopped != end) {
-#if defined(DZ_SCAN_AVX2)
-        stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, file, lastFast, acceptedDate)
-                       : ClassifyRun(stopped, end, *tables, file, lastFast, acceptedDate);
-#else
-        stopped = ClassifyRun(stopped, end, *tables, file, lastFast, acceptedDate);
-#endif
+        stopped = RunLoop(stopped, end, *tables, oneCards, file, lastFast, acceptedDate);
         if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
         flush();
         decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
