@@ -129,16 +129,7 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
     std::string monthDate = MonthFileDate(periodStart, month);
     std::filesystem::path path = SelectMonthFile(settings, monthDate, fs);
     IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
-    // A slot filing one worker serves no other: asked for another worker
-    // (or for all), its file is read again from the start. A slot filing
-    // every worker serves each of them.
-    const int want = onlyWorker_ && *onlyWorker_ >= 1 && *onlyWorker_ <= kMaxWorkers ? *onlyWorker_ : 0;
-    if (slot.FiledWorker != want && (slot.FiledWorker != 0 || slot.SlotReadPos == 0)) {
-      Forget(path);
-      slot.FiledWorker = want;
-      slot.Records.reset();  // its size follows what the slot files
-      slot.Entries.Release();
-    }
+    FileWhatIsAsked(slot);
     if (fs.SizeOf(path) > slot.SlotReadPos) {
       std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
       if (file && file->Seek(slot.SlotReadPos)) {
@@ -153,6 +144,16 @@ void TxIndex::IndexNewRecords(const Settings& settings, std::string_view periodS
       }
     }
   }
+}
+
+void TxIndex::FileWhatIsAsked(IndexSlot& slot) {
+  const int want = onlyWorker_ && *onlyWorker_ >= 1 && *onlyWorker_ <= kMaxWorkers ? *onlyWorker_ : 0;
+  if (slot.FiledWorker == want || (slot.FiledWorker == 0 && slot.SlotReadPos != 0)) return;
+  const std::filesystem::path path = slot.SlotFile;
+  Forget(path);
+  slot.FiledWorker = want;
+  slot.Records.reset();  // its size follows what the slot files
+  slot.Entries.Release();
 }
 
 namespace {

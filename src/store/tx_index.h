@@ -132,6 +132,12 @@ class TxIndex {
   void ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& monthDate, const DecodeContext& ctx,
                 TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
   IndexSlot* CurrentSlotPtr() const;
+  // Before a slot is brought up to date: a slot filing one worker serves no
+  // other, so asked for another worker (or for all) it forgets what it
+  // indexed and its file is read again from the start; a slot filing every
+  // worker serves each of them as it is. A slot with nothing read yet
+  // files what is asked.
+  void FileWhatIsAsked(IndexSlot& slot);
 
   std::array<std::unique_ptr<IndexSlot>, 2> slots_;  // made on first use
   std::unique_ptr<DecodeCache> cache_;
