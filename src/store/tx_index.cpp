@@ -55,8 +55,9 @@ void WorkerLists::Make(int only) {
 const WorkerList& WorkerLists::Cleared() { return EmptyList(); }
 
 TxIndex::TxIndex() {
-  // A slot is made when a month file is first given to it: half a megabyte
-  // each, and a period within one calendar month never needs the second.
+  // A slot is made when a month file is first given to it, and its lists
+  // (half a megabyte for every worker's) when it first files records; a
+  // period within one calendar month never needs the second slot.
   // Every item starts cleared (IndexItem's defaults), so a clear need only
   // reset the items in use.
   ClearIndex();
@@ -186,11 +187,9 @@ template <class OnFile>
   return p;
 }
 
-// The run loop of a slot that files one worker whose cards are the words
-// `card0` and `card1` (their four digits as they stand in a record): the
-// records from `p` up to `end` tested as ClassifyRun tests them, but only
-// those of his cards looked further up; then the last punch accepted found
-// backwards from the end (most are). Leaves the same as ClassifyRun.
+// The end of a run of the fast path that stopped at `p` (started at
+// `start`): its last punch and, found backwards from there, the date of the
+// last one accepted (most are), as ClassifyRun leaves them. Returns `p`.
 [[gnu::always_inline]] inline const char* LastAcceptedOf(const char* start, const char* p, const PunchLookup& lookup,
                                                          const char*& lastFast, uint64_t& acceptedDate) {
   if (p == start) return p;
@@ -206,6 +205,11 @@ template <class OnFile>
   return p;
 }
 
+// The run loop of a slot that files one worker whose cards are the words
+// `card0` and `card1` (their four digits as they stand in a record): the
+// records from `p` up to `end` tested as ClassifyRun tests them, but only
+// those of his cards looked further up. Stops and leaves the same as
+// ClassifyRun.
 template <class OnFile>
 [[gnu::always_inline]] inline const char* ClassifyRunOne(const char* p, const char* end, const PunchTables& tables,
                                                          uint32_t card0, uint32_t card1, OnFile onFile,
