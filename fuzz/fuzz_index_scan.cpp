@@ -5,7 +5,8 @@
 // then the rest appended, as a growing file is) is indexed exactly as when
 // scanned in one; and both agree with the reference, which decodes every
 // line in turn (the lists, the dropped counts, where the scan stopped and
-// what it left in the shared record).
+// what it left in the shared record); and an index filing one worker alone
+// holds for him what the reference holds, and nothing for the others.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,7 +28,8 @@ const std::filesystem::path kDir = "/nonexistent-fuzz-data";
 struct State {
   Settings settings;
   fuzz::MemoryFiles files;
-  TxIndex one, two;
+  TxIndex one, two, single;
+  int singleWorker = 0;
   State() { fuzz::BuildSettings(settings, kDir); }
 };
 
@@ -79,6 +81,32 @@ void CheckPositions(const State& st, const IndexSlot& slot, const std::string& d
   DZ_FUZZ_CHECK(slot.SlotReadPos >= 0 && size_t(slot.SlotReadPos) <= data.size(), "");
 }
 
+// A slot filing worker `only` alone against the reference: where it
+// stopped, the shared record, his list, dropped count and kept records;
+// the others' lists empty.
+void CheckOneWorker(const IndexSlot& slot, const TTransRec& rec, const test::ReferenceIndex& expected,
+                    const TTransRec& ref, const std::string& data, int only) {
+  DZ_FUZZ_CHECK(slot.FiledWorker == only, std::to_string(slot.FiledWorker));
+  DZ_FUZZ_CHECK(slot.SlotReadPos == expected.readPos, std::to_string(slot.SlotReadPos));
+  DZ_FUZZ_CHECK(test::ScanState(rec) == test::ScanState(ref), test::ScanState(rec) + " | " + test::ScanState(ref));
+  for (int w = 1; w <= kMaxWorkers; ++w) {
+    const WorkerList& list = slot.Entries[size_t(w)];
+    if (w != only) {
+      DZ_FUZZ_CHECK(list.Count == 0 && list.Dropped == 0, std::to_string(w));
+      continue;
+    }
+    const auto& want = expected.lists[size_t(w)];
+    DZ_FUZZ_CHECK(size_t(list.Count) == want.size() && list.Dropped == expected.dropped[size_t(w)], std::to_string(w));
+    for (int i = 0; i < list.Count; ++i) {
+      DZ_FUZZ_CHECK(list.Items[size_t(i)].ItemPos == want[size_t(i)].first &&
+                        list.Items[size_t(i)].ItemSpecial == want[size_t(i)].second,
+                    std::to_string(w));
+      DZ_FUZZ_CHECK(std::memcmp(slot.Records.get() + size_t(i) * 30, data.data() + want[size_t(i)].first, 30) == 0,
+                    std::to_string(want[size_t(i)].first));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,6 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPositions(*st, slot, raw);
     test::ReferenceScan(raw, 0, st->settings, "01/04/13", ref, expected);
     CheckAgainstReference(slot, rec, expected, ref);
+  }
+  // Filing one worker alone (one of one card, one of two cards, one not
+  // employed, one employed from a date in the month), in one scan; the
+  // index read the last input's bytes for the same worker (then it is
+  // cleared) or for another (then it must read the file again by itself).
+  {
+    const int only = 1 + (split / 2) % 4;
+    st->single.FileOnlyWorkerOf(&st->singleWorker);
+    if (st->singleWorker == only) st->single.ClearIndex();
+    st->singleWorker = only;
+    TTransRec rec, ref;
+    test::ReferenceIndex expected;
+    const IndexSlot& slot = Scan(*st, st->single, raw, rec);
+    test::ReferenceScan(raw, 0, st->settings, "01/04/13", ref, expected);
+    CheckOneWorker(slot, rec, expected, ref, raw, only);
   }
   if (split * 16 < raw.size()) {
     st->one.ClearIndex();

@@ -102,6 +102,8 @@ int RunEdit(const std::filesystem::path& dataDir, int worker, const std::string&
   if (!session) return 2;
   Session& s = *session;
   s.CurrentWorker = worker;
+  // Only this worker is shown: the index files his records alone.
+  s.index.FileOnlyWorkerOf(&s.CurrentWorker);
   ChooseMonth(s, chosenMonth, chosenYear);
 
   ScriptDialogs dialogs(a.shiftDate, a.code);

@@ -26,6 +26,8 @@ int RunMonth(const std::filesystem::path& dataDir, int worker, const std::string
     return 2;
   }
   s.CurrentWorker = worker;
+  // Only this worker is shown: the index files his records alone.
+  s.index.FileOnlyWorkerOf(&s.CurrentWorker);
   ChooseMonth(s, chosenMonth, chosenYear);
 
   MonthView view = ShowWorkerMonth(s, {.firstOpen = true});

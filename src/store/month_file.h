@@ -296,12 +296,10 @@ struct PunchRecord {
   return out;
 }
 
-// ClassifyPunchForIndex over the 32 bytes at `p` (a record and its line
-// end, all readable), and whether they end in LF: the scan meets most
-// records in runs of 32-byte lines, and this tests the line end, the kind,
-// the card's digits and the date's digits and dashes in a few vector
-// operations, and the employment without a branch per worker.
-[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, PunchLookup tables) {
+// Whether the 32 bytes at `p` (all readable) are a B or E record whose
+// card and date are digits and dashes in place, ending in LF: what the fast
+// path takes; the decoder takes any other line.
+[[gnu::always_inline]] inline bool PunchBytesOk(const char* p) {
 #if defined(DZ_SCAN_SSE2)
   // Per byte: (byte - base) must not exceed the limit (unsigned, with
   // saturation): digits '0' + 9, the dashes, the LF and the kinds 'B'..'E'
@@ -319,7 +317,16 @@ struct PunchRecord {
   bool bytesOk = p[kRecordBytes - 1] == '\n' && (p[29] == 'B' || p[29] == 'E') && p[16] == '-' && p[19] == '-';
   for (int i : {5, 6, 7, 8, 14, 15, 17, 18, 20, 21}) bytesOk = bytesOk && static_cast<unsigned>(p[i] - '0') <= 9u;
 #endif
-  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+  return bytesOk && p[29] != 'C' && p[29] != 'D';
+}
+
+// ClassifyPunchForIndex over the 32 bytes at `p` (a record and its line
+// end, all readable), and whether they end in LF: the scan meets most
+// records in runs of 32-byte lines, and this tests the line end, the kind,
+// the card's digits and the date's digits and dashes in a few vector
+// operations, and the employment without a branch per worker.
+[[gnu::always_inline]] inline PunchRecord ClassifyPunchRecord(const char* p, PunchLookup tables) {
+  if (!PunchBytesOk(p)) [[unlikely]] {
     PunchRecord out;
     out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
     return out;
@@ -332,10 +339,9 @@ inline PunchRecord ClassifyPunchRecord(const char* p, const PunchTables& tables)
 }
 
 #if defined(DZ_SCAN_AVX2)
-// ClassifyPunchRecord with the 32 bytes in one AVX2 register, for code
-// compiled for AVX2 and run only where the processor has it.
-__attribute__((target("avx2"), always_inline)) inline PunchRecord ClassifyPunchRecordAvx2(const char* p,
-                                                                                        PunchLookup tables) {
+// PunchBytesOk with the 32 bytes in one AVX2 register, for code compiled
+// for AVX2 and run only where the processor has it.
+__attribute__((target("avx2"), always_inline)) inline bool PunchBytesOkAvx2(const char* p) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i base = _mm256_setr_epi8(0, 0, 0, 0, 0, '0', '0', '0', '0', 0, 0, 0, 0, 0, '0', '0', '-', '0', '0', '-',
                                         '0', '0', 0, 0, 0, 0, 0, 0, 0, 'B', 0, '\n');
@@ -343,7 +349,13 @@ __attribute__((target("avx2"), always_inline)) inline PunchRecord ClassifyPunchR
                                          -1, -1, -1, -1, -1, -1, 3, -1, 0);
   const __m256i over = _mm256_subs_epu8(_mm256_sub_epi8(bytes, base), limit);
   const bool bytesOk = _mm256_movemask_epi8(_mm256_cmpeq_epi8(over, _mm256_setzero_si256())) == -1;
-  if (!bytesOk || p[29] == 'C' || p[29] == 'D') [[unlikely]] {
+  return bytesOk && p[29] != 'C' && p[29] != 'D';
+}
+
+// ClassifyPunchRecord with the 32 bytes in one AVX2 register.
+__attribute__((target("avx2"), always_inline)) inline PunchRecord ClassifyPunchRecordAvx2(const char* p,
+                                                                                        PunchLookup tables) {
+  if (!PunchBytesOkAvx2(p)) [[unlikely]] {
     PunchRecord out;
     out.result = p[kRecordBytes - 1] == '\n' ? -1 : -2;
     return out;

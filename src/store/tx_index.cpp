@@ -34,6 +34,14 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
+
+// Where the kept records of worker `w` start in the slot; null when the
+// slot does not file that worker or has none kept.
+char* WorkerRecords(const IndexSlot& slot, int w) {
+  if (!slot.Records || w < 1 || w > kMaxWorkers) return nullptr;
+  if (slot.FiledWorker != 0) return w == slot.FiledWorker ? slot.Records.get() : nullptr;
+  return slot.Records.get() + size_t(w) * kWorkerBytes;
 }
 
 bool IsMarkerFileName(const std::string& name) {
@@ -44,9 +52,17 @@ bool IsMarkerFileName(const std::string& name) {
 
 }  // namespace
 
+void WorkerLists::Make(int only) {
+  only_ = only;
+  lists_.reset(new WorkerList[only != 0 ? 1 : size_t(kMaxWorkers) + 1]);
+}
+
+const WorkerList& WorkerLists::Cleared() { return EmptyList(); }
+
 TxIndex::TxIndex() {
-  // A slot is made when a month file is first given to it: half a megabyte
-  // each, and a period within one calendar month never needs the second.
+  // A slot is made when a month file is first given to it, and its lists
+  // (half a megabyte for every worker's) when it first files records; a
+  // period within one calendar month never needs the second slot.
   // Every item starts cleared (IndexItem's defaults), so a clear need only
   // reset the items in use.
   ClearIndex();
@@ -60,7 +76,10 @@ void TxIndex::ClearSlot(int slot) {
   s.SlotReadPos = 0;
   s.Stamp = FileStamp{};
   s.Fresh.fill(false);
-  for (WorkerList& list : s.Entries) {
+  for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    WorkerList* made = s.Entries.Find(w);
+    if (!made) continue;
+    WorkerList& list = *made;
     // Only the first Count items were ever written since the last clear.
     const int32_t used = list.Count < 0 ? kMaxItems : (list.Count > kMaxItems ? kMaxItems : list.Count);
     for (int32_t i = 0; i < used; ++i) list.Items[size_t(i)] = IndexItem{};
@@ -130,6 +149,7 @@ void TxIndex::ScanIfGrown(const std::filesystem::path& path, int64_t size, const
                           TTransRec& rec, const PumpCallback& pump, const bool* exitRequested, int64_t& counter,
                           bool& stop) {
   IndexSlot& slot = *slots_[size_t(currentSlot_ - 1)];
+  FileWhatIsAsked(slot);
   if (size <= slot.SlotReadPos) return;
   std::unique_ptr<ReadableFile> file = fs.OpenRead(path);
   if (!file || !file->Seek(slot.SlotReadPos)) return;
@@ -248,6 +268,16 @@ std::filesystem::path DirectoryNames::OtherCase(const std::filesystem::path& dir
   return {};
 }
 
+void TxIndex::FileWhatIsAsked(IndexSlot& slot) {
+  const int want = onlyWorker_ && *onlyWorker_ >= 1 && *onlyWorker_ <= kMaxWorkers ? *onlyWorker_ : 0;
+  if (slot.FiledWorker == want || (slot.FiledWorker == 0 && slot.SlotReadPos != 0)) return;
+  const std::filesystem::path path = slot.SlotFile;
+  Forget(path);
+  slot.FiledWorker = want;
+  slot.Records.reset();  // its size follows what the slot files
+  slot.Entries.Release();
+}
+
 namespace {
 
 // The run loop: the records from `p` up to `end` through the fast path,
@@ -278,6 +308,48 @@ template <class OnFile>
   return p;
 }
 
+// The end of a run of the fast path that stopped at `p` (started at
+// `start`): its last punch and, found backwards from there, the date of the
+// last one accepted (most are), as ClassifyRun leaves them. Returns `p`.
+[[gnu::always_inline]] inline const char* LastAcceptedOf(const char* start, const char* p, const PunchLookup& lookup,
+                                                         const char*& lastFast, uint64_t& acceptedDate) {
+  if (p == start) return p;
+  lastFast = p - kRecordBytes;
+  for (const char* q = p; q != start;) {
+    q -= kRecordBytes;
+    const PunchRecord punch = FinishPunchRecord(q, lookup);
+    if (punch.result == 1) {
+      acceptedDate = punch.date;
+      break;
+    }
+  }
+  return p;
+}
+
+// The run loop of a slot that files one worker whose cards are the words
+// `card0` and `card1` (their four digits as they stand in a record): the
+// records from `p` up to `end` tested as ClassifyRun tests them, but only
+// those of his cards looked further up. Stops and leaves the same as
+// ClassifyRun.
+template <class OnFile>
+[[gnu::always_inline]] inline const char* ClassifyRunOne(const char* p, const char* end, const PunchTables& tables,
+                                                         uint32_t card0, uint32_t card1, OnFile onFile,
+                                                         const char*& lastFast, uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* const start = p;
+  for (; p != end; p += kRecordBytes) {
+    if (!PunchBytesOk(p)) [[unlikely]]
+      break;
+    uint32_t card;
+    std::memcpy(&card, p + 5, 4);
+    if (card == card0 || card == card1) [[unlikely]] {
+      const PunchRecord punch = FinishPunchRecord(p, lookup);
+      if (punch.result == 1 && punch.inMonth) onFile(punch.worker, p);
+    }
+  }
+  return LastAcceptedOf(start, p, lookup, lastFast, acceptedDate);
+}
+
 #if defined(DZ_SCAN_AVX2)
 // ClassifyRun compiled for AVX2 (the same loop, a record in one register).
 template <class OnFile>
@@ -303,6 +375,27 @@ __attribute__((target("avx2"))) const char* ClassifyRunAvx2(const char* p, const
   return p;
 }
 
+// ClassifyRunOne compiled for AVX2.
+template <class OnFile>
+__attribute__((target("avx2"))) const char* ClassifyRunOneAvx2(const char* p, const char* end,
+                                                                const PunchTables& tables, uint32_t card0,
+                                                                uint32_t card1, OnFile onFile, const char*& lastFast,
+                                                                uint64_t& acceptedDate) {
+  const PunchLookup lookup = tables.Lookup();
+  const char* const start = p;
+  for (; p != end; p += kRecordBytes) {
+    if (!PunchBytesOkAvx2(p)) [[unlikely]]
+      break;
+    uint32_t card;
+    std::memcpy(&card, p + 5, 4);
+    if (card == card0 || card == card1) [[unlikely]] {
+      const PunchRecord punch = FinishPunchRecord(p, lookup);
+      if (punch.result == 1 && punch.inMonth) onFile(punch.worker, p);
+    }
+  }
+  return LastAcceptedOf(start, p, lookup, lastFast, acceptedDate);
+}
+
 bool wideScanAllowed = true;
 
 bool HasAvx2() {
@@ -310,6 +403,21 @@ bool HasAvx2() {
   return has && wideScanAllowed;
 }
 #endif
+
+// The run loop of the processor's width: every punch filed by `onFile`,
+// or, with `cards` (the two card words of a slot filing one worker), only
+// that worker's.
+template <class OnFile>
+const char* RunLoop(const char* p, const char* end, const PunchTables& tables, const uint32_t* cards, OnFile onFile,
+                    const char*& lastFast, uint64_t& acceptedDate) {
+#if defined(DZ_SCAN_AVX2)
+  if (HasAvx2())
+    return cards ? ClassifyRunOneAvx2(p, end, tables, cards[0], cards[1], onFile, lastFast, acceptedDate)
+                 : ClassifyRunAvx2(p, end, tables, onFile, lastFast, acceptedDate);
+#endif
+  return cards ? ClassifyRunOne(p, end, tables, cards[0], cards[1], onFile, lastFast, acceptedDate)
+               : ClassifyRun(p, end, tables, onFile, lastFast, acceptedDate);
+}
 
 }  // namespace
 
@@ -332,9 +440,10 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   rec.IndexMonthDate = monthDate;
   const char* monthKey = monthDate.data() + 3;  // "mm/yy"
 
-  constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
-  if (!slot.Records) slot.Records.reset(new char[size_t(kMaxWorkers + 1) * kWorkerBytes]);
+  const int only = slot.FiledWorker;  // 0: every worker's records are filed
+  if (!slot.Records) slot.Records.reset(new char[only != 0 ? kWorkerBytes : size_t(kMaxWorkers + 1) * kWorkerBytes]);
   char* const records = slot.Records.get();
+  if (!slot.Entries.Made()) slot.Entries.Make(only);
 
   // How many records of each worker's month the lists have met, kept
   // together while scanning (the lists themselves are large; a full list is
@@ -351,7 +460,8 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // has his records fresh.
   const FileStamp stamp = file.Stamp();
   if (!stamp.trusted || !stamp.SameFileState(slot.Stamp)) {
-    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) slot.Fresh[w] = stamp.trusted && met[w] == 0;
+    for (size_t w = 0; w <= size_t(kMaxWorkers); ++w)
+      slot.Fresh[w] = stamp.trusted && met[w] == 0 && (only == 0 || int(w) == only);
     slot.Stamp = stamp;
   }
 
@@ -371,10 +481,12 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   auto pace = [&]() { paceLines(1); };
   // A record of this file's month is filed in its worker's list.
   auto fileUnder = [&](int w, int64_t position, const char* line, bool special) __attribute__((always_inline)) {
+    if (only != 0 && w != only) return;
     const uint32_t c = met[size_t(w)]++;
     if (c < uint32_t(kMaxItems)) {
-      slot.Entries[size_t(w)].Items[c] = IndexItem{int32_t(position), special};
-      std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, line, kRecordChars);
+      slot.Entries.Find(size_t(w))->Items[c] = IndexItem{int32_t(position), special};
+      std::memcpy(records + (only != 0 ? 0 : size_t(w) * kWorkerBytes) + size_t(c) * kRecordChars, line,
+                  kRecordChars);
     }
   };
 
@@ -422,6 +534,24 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   // when one does not end in LF.
   std::optional<PunchTables> tables;
   if (cache) tables.emplace(*cache, monthKey);
+  // A slot filing one worker of one or two cards (as the words of their
+  // four digits in a record) looks only the punches of those cards up.
+  std::array<uint32_t, 2> cardWords{};
+  const uint32_t* oneCards = nullptr;
+  if (cache && only != 0) {
+    int found = 0;
+    for (int card = 0; card < 10000 && found <= 2; ++card) {
+      if (cache->workerOfCard[size_t(card)] != only) continue;
+      if (found < 2) {
+        const char digits[4] = {char('0' + card / 1000), char('0' + card / 100 % 10), char('0' + card / 10 % 10),
+                                char('0' + card % 10)};
+        std::memcpy(&cardWords[size_t(found)], digits, 4);
+      }
+      ++found;
+    }
+    if (found == 1) cardWords[1] = cardWords[0];
+    if (found <= 2) oneCards = cardWords.data();  // none: words no record's digits make
+  }
   auto indexRecords = [&](const char* r, size_t n, int64_t position) {
     const char* lastFast = nullptr;
     uint64_t acceptedDate = 0;  // 0: none (a date of digits is never 0)
@@ -444,7 +574,7 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
     };
     // Files a punch as fileUnder does, from copies of what it needs (the
     // loop keeps them in registers).
-    auto onFile = [counts = met.data(), lists = slot.Entries.data(), records, r, position](
+    auto onFile = [counts = met.data(), lists = slot.Entries.All(), records, r, position](
                       int w, const char* p) __attribute__((always_inline)) {
       const uint32_t c = counts[size_t(w)]++;
       if (c < uint32_t(kMaxItems)) {
@@ -452,25 +582,31 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
         std::memcpy(records + size_t(w) * kWorkerBytes + size_t(c) * kRecordChars, p, kRecordChars);
       }
     };
-#if defined(DZ_SCAN_AVX2)
-    const bool avx2 = HasAvx2();
-#endif
-    const char* const end = r + n * size_t(kRecordBytes);
-    const char* stopped = r;
-    while (stopped != end) {
-#if defined(DZ_SCAN_AVX2)
-      stopped = avx2 ? ClassifyRunAvx2(stopped, end, *tables, onFile, lastFast, acceptedDate)
-                     : ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
-#else
-      stopped = ClassifyRun(stopped, end, *tables, onFile, lastFast, acceptedDate);
-#endif
-      if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
+    // The same for a slot that files one worker: the others' punches pass.
+    auto onFileOne = [count = &met[size_t(only)], list = slot.Entries.Find(size_t(only)), records, r, position,
+                      only](int w, const char* p) __attribute__((always_inline)) {
+      if (w != only) [[likely]]
+        return;
+      const uint32_t c = (*count)++;
+      if (c < uint32_t(kMaxItems)) {
+        list->Items[c] = IndexItem{int32_t(position + (p - r)), false};
+        std::memcpy(records + size_t(c) * kRecordChars, p, kRecordChars);
+      }
+    };
+    auto run = [&](auto file) {
+      const char* const end = r + n * size_t(kRecordBytes);
+      const char* stopped = r;
+      while (stopped != end) {
+        stopped = RunLoop(stopped, end, *tables, oneCards, file, lastFast, acceptedDate);
+        if (stopped == end || stopped[kRecordBytes - 1] != '\n') break;  // the splitter's
+        flush();
+        decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
+        stopped += kRecordBytes;
+      }
       flush();
-      decode(std::string_view(stopped, kRecordChars), position + (stopped - r));
-      stopped += kRecordBytes;
-    }
-    flush();
-    return size_t(stopped - r) / size_t(kRecordBytes);
+      return size_t(stopped - r) / size_t(kRecordBytes);
+    };
+    return only != 0 ? run(onFileOne) : run(onFile);
   };
 
   // A run of 32-byte records, taken a window's turn at a time.
@@ -497,16 +633,20 @@ void TxIndex::ScanTail(ReadableFile& file, IndexSlot& slot, const std::string& m
   if (exitRequested && *exitRequested) stop = true;
   const int64_t done = SplitRecordLines(file, buffer_, slot.SlotReadPos, stop, index, indexRun, pace);
   for (size_t w = 0; w <= size_t(kMaxWorkers); ++w) {
+    WorkerList* list = slot.Entries.Find(w);
+    if (!list) continue;  // a worker this slot does not file: nothing met
     const int32_t count = met[w] > uint32_t(kMaxItems) ? kMaxItems : int32_t(met[w]);
-    slot.Entries[w].Count = count;
-    slot.Entries[w].Dropped += int32_t(met[w] - uint32_t(count));
+    list->Count = count;
+    list->Dropped += int32_t(met[w] - uint32_t(count));
   }
   slot.SlotReadPos = done;
 }
 
 const WorkerList& TxIndex::WorkerItems(int worker) const {
-  if (currentSlot_ < 1 || currentSlot_ > 2 || worker < 1 || worker > kMaxWorkers) return EmptyList();
-  return slots_[size_t(currentSlot_ - 1)]->Entries[size_t(worker)];
+  const IndexSlot* slot = CurrentSlotPtr();
+  if (!slot || worker < 1 || worker > kMaxWorkers) return EmptyList();
+  if (slot->FiledWorker != 0 && worker != slot->FiledWorker) return EmptyList();
+  return slot->Entries[size_t(worker)];
 }
 
 IndexSlot* TxIndex::CurrentSlotPtr() const {
@@ -516,23 +656,21 @@ IndexSlot* TxIndex::CurrentSlotPtr() const {
 
 const char* TxIndex::KeptRecords(int worker, const FileStamp& now) const {
   const IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return nullptr;
+  if (!slot || !WorkerRecords(*slot, worker)) return nullptr;
   if (!now.trusted || !slot->Fresh[size_t(worker)] || !now.SameFileState(slot->Stamp)) return nullptr;
-  return slot->Records.get() + size_t(worker) * size_t(kMaxItems) * kRecordChars;
+  return WorkerRecords(*slot, worker);
 }
 
 void TxIndex::KeepRecord(int worker, int i, std::string_view record) {
   IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || i < 0 || i >= kMaxItems || !slot->Records ||
-      record.size() != size_t(kRecordChars))
-    return;
-  std::memcpy(slot->Records.get() + (size_t(worker) * size_t(kMaxItems) + size_t(i)) * kRecordChars, record.data(),
-              kRecordChars);
+  char* const kept = slot ? WorkerRecords(*slot, worker) : nullptr;
+  if (!kept || i < 0 || i >= kMaxItems || record.size() != size_t(kRecordChars)) return;
+  std::memcpy(kept + size_t(i) * kRecordChars, record.data(), kRecordChars);
 }
 
 void TxIndex::MarkRead(int worker, const FileStamp& now) {
   IndexSlot* slot = CurrentSlotPtr();
-  if (!slot || worker < 1 || worker > kMaxWorkers || !slot->Records) return;
+  if (!slot || !WorkerRecords(*slot, worker)) return;
   if (!now.SameFileState(slot->Stamp)) {
     // The file changed since the others' records were read.
     slot->Fresh.fill(false);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/file_access.h"
@@ -31,13 +32,46 @@ struct WorkerList {
   int32_t Dropped = 0;  // records of the worker found after the list was full
 };
 
+// The lists of a slot, by worker (1..200): made when the slot first files
+// records, every worker's or one worker's alone; a list not made reads as a
+// cleared one.
+class WorkerLists {
+ public:
+  const WorkerList& operator[](size_t worker) const {
+    const WorkerList* list = Find(worker);
+    return list ? *list : Cleared();
+  }
+  // The worker's list when it is made, else null.
+  const WorkerList* Find(size_t worker) const {
+    if (!lists_) return nullptr;
+    if (only_ == 0) return worker <= size_t(kMaxWorkers) ? &lists_[worker] : nullptr;
+    return worker == size_t(only_) ? &lists_[0] : nullptr;
+  }
+  WorkerList* Find(size_t worker) { return const_cast<WorkerList*>(std::as_const(*this).Find(worker)); }
+  // Makes the cleared lists of every worker (`only` 0) or of worker `only` alone.
+  void Make(int only);
+  void Release() { lists_.reset(); }
+  bool Made() const { return lists_ != nullptr; }
+  // Every worker's lists in order of worker, when they are made so.
+  WorkerList* All() { return lists_ && only_ == 0 ? lists_.get() : nullptr; }
+
+ private:
+  static const WorkerList& Cleared();
+  std::unique_ptr<WorkerList[]> lists_;
+  int only_ = 0;
+};
+
 struct IndexSlot {
   std::filesystem::path SlotFile;  // empty: free
   int64_t SlotReadPos = 0;
-  std::array<WorkerList, kMaxWorkers + 1> Entries{};  // 1..200
+  WorkerLists Entries;
+  // The worker whose records alone this slot files (0: every worker's);
+  // the lists and kept records of the others then stay empty.
+  int FiledWorker = 0;
   // The records of the lists as they were read (30 characters each, worker
-  // after worker, kMaxItems places a worker), so that loading a worker's
-  // month needs no read per record. The file stays the truth: the records
+  // after worker, kMaxItems places a worker; only FiledWorker's places when
+  // the slot files one worker), so that loading a worker's month needs no
+  // read per record. The file stays the truth: the records
   // of worker w are used only while Fresh[w] holds and the file's stamp is
   // still Stamp (a trusted one).
   std::unique_ptr<char[]> Records;
@@ -106,7 +140,15 @@ class TxIndex {
   // Whether a change marker of the worker (card 1 or card 2) is in the
   // month directory, whose look is `dir`; as MarkerPath and Exists tell.
   bool MarkerPending(const Settings& settings, int worker, FileAccess& fs, const DirectoryLook& dir);
-  const WorkerList& WorkerItems(int worker) const;  // of CurrentSlot
+  // The index files only the records of the worker `*worker` names at each
+  // scan (the worker a program that shows one worker follows); null: every
+  // worker's. When that worker is not the one a slot was filing, the next
+  // IndexNewRecords reads the slot's file again from the start. Everything
+  // else the scan does (the shared record, the read position, the window's
+  // turns) is the same either way.
+  void FileOnlyWorkerOf(const int* worker) { onlyWorker_ = worker; }
+  // The worker's list of CurrentSlot; empty for a worker the slot does not file.
+  const WorkerList& WorkerItems(int worker) const;
   // The worker's records of CurrentSlot as kept in memory (item i at
   // i * kRecordChars), when the file is by `now` as it was when they were
   // read; null when they must be read from the file.
@@ -140,12 +182,19 @@ class TxIndex {
   void ScanIfGrown(const std::filesystem::path& path, int64_t size, const Settings& settings,
                    const std::string& monthDate, FileAccess& fs, DecodeContext& ctx, bool& cacheBuilt, TTransRec& rec,
                    const PumpCallback& pump, const bool* exitRequested, int64_t& counter, bool& stop);
+  // Before a slot is brought up to date: a slot filing one worker serves no
+  // other, so asked for another worker (or for all) it forgets what it
+  // indexed and its file is read again from the start; a slot filing every
+  // worker serves each of them as it is. A slot with nothing read yet
+  // files what is asked.
+  void FileWhatIsAsked(IndexSlot& slot);
 
   std::array<std::unique_ptr<IndexSlot>, 2> slots_;  // made on first use
   std::unique_ptr<DecodeCache> cache_;
   const Settings* cacheSettings_ = nullptr;
   std::vector<char> buffer_;
   DirectoryNames names_;  // of the month directory
+  const int* onlyWorker_ = nullptr;
   int currentSlot_ = 0;
   int lastAssignedSlot_ = 0;
 };

@@ -83,6 +83,25 @@ TEST_F(KeptRecordsTest, ASecondLoadOfAnUnchangedFileReadsNothing) {
   EXPECT_EQ(files->opens, 0);  // one look at the file's name is enough
 }
 
+// An index filing only the worker shown (as the command line's month has
+// it) keeps his records too; shown another worker, it reads the file again.
+TEST_F(KeptRecordsTest, AnIndexOfTheWorkerShownKeepsHisRecordsAndIsBuiltAgainForAnother) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows file layer gives no stamp: every load reads the month file";
+#endif
+  Open(StampMode::Settled);
+  s->index.FileOnlyWorkerOf(&s->CurrentWorker);
+  EXPECT_EQ(Pair(1), "08:00-16:00");
+  EXPECT_EQ(s->index.Slot(s->index.CurrentSlot()).FiledWorker, 1);
+  files->reads = 0;
+  EXPECT_EQ(Pair(1), "08:00-16:00");
+  EXPECT_EQ(files->reads, 0);
+  EXPECT_EQ(Pair(2), "07:00-15:00");
+  EXPECT_EQ(s->index.Slot(s->index.CurrentSlot()).FiledWorker, 2);
+  EXPECT_GT(files->reads, 0);
+  EXPECT_EQ(Pair(1), "08:00-16:00");
+}
+
 // Another program rewrites a record in place, at the same size; which
 // workers were loaded in between must not matter.
 TEST_F(KeptRecordsTest, ARecordRewrittenInPlaceIsSeenByTheNextLoad) {
@@ -90,24 +109,28 @@ TEST_F(KeptRecordsTest, ARecordRewrittenInPlaceIsSeenByTheNextLoad) {
     const char* name;
     int loadedBetween;  // 0: none
   };
-  for (const Case& c : {Case{"directly", 0}, Case{"after the same worker", 1}, Case{"after another worker", 2}}) {
-    SCOPED_TRACE(c.name);
-    Open(StampMode::Settled);
-    ASSERT_EQ(Pair(1), "08:00-16:00");
-    ASSERT_EQ(Pair(2), "07:00-15:00");
-    test::WriteInPlace(File(), 64, Line('E', "02/04/13", "17:30"));
-    test::TouchLater(File());
-    if (c.loadedBetween == 2) {
-      EXPECT_EQ(Pair(2), "07:00-15:00");
-    }
-    if (c.loadedBetween == 1) {
+  // By an index of every worker and by one filing only the worker shown.
+  for (const bool oneWorker : {false, true}) {
+    for (const Case& c : {Case{"directly", 0}, Case{"after the same worker", 1}, Case{"after another worker", 2}}) {
+      SCOPED_TRACE(std::string(c.name) + (oneWorker ? ", filing the worker shown alone" : ""));
+      Open(StampMode::Settled);
+      if (oneWorker) s->index.FileOnlyWorkerOf(&s->CurrentWorker);
+      ASSERT_EQ(Pair(1), "08:00-16:00");
+      ASSERT_EQ(Pair(2), "07:00-15:00");
+      test::WriteInPlace(File(), 64, Line('E', "02/04/13", "17:30"));
+      test::TouchLater(File());
+      if (c.loadedBetween == 2) {
+        EXPECT_EQ(Pair(2), "07:00-15:00");
+      }
+      if (c.loadedBetween == 1) {
+        EXPECT_EQ(Pair(1), "08:00-17:30");
+      }
       EXPECT_EQ(Pair(1), "08:00-17:30");
+      EXPECT_EQ(Pair(2), "07:00-15:00");
+      // Put back for the next case.
+      test::WriteInPlace(File(), 64, Line('E', "02/04/13", "16:00"));
+      test::TouchLater(File());
     }
-    EXPECT_EQ(Pair(1), "08:00-17:30");
-    EXPECT_EQ(Pair(2), "07:00-15:00");
-    // Put back for the next case.
-    test::WriteInPlace(File(), 64, Line('E', "02/04/13", "16:00"));
-    test::TouchLater(File());
   }
 }
 

@@ -177,6 +177,50 @@ TEST_F(LoaderTest, APeriodOverTwoMonthFiles) {
   EXPECT_TRUE(p.load.errors.empty());
 }
 
+// An index filing only the worker shown (the command line's month and
+// edit) places for each worker, over a period of two month files, exactly
+// what an index of every worker places, whichever worker it was filing.
+TEST_F(LoaderTest, AnIndexOfTheWorkerShownPlacesWhatAnIndexOfEveryWorkerDoes) {
+  fx.Punch(Clock("25/03/13", "08:00", 'B'));
+  fx.Punch(Clock("25/03/13", "07:00", 'B', "0043"));
+  fx.Punch(Clock("25/03/13", "17:00", 'E'));
+  fx.Fix("25/03/13", {.card = "0042", .enabled = true, .month = 3, .fix100 = 480});
+  fx.Punch(Clock("26/03/13", "15:00", 'E', "0043"));
+  fx.Punch(Clock("02/04/13", "16:00", 'E'));
+  fx.Status({.card = "0043", .date = "02/04/13", .remark = "hello there"});
+  fx.Punch(Clock("02/04/13", "08:00", 'B'));
+  fx.Punch(Clock("03/04/13", "09:00", 'B', "0043"));
+  ASSERT_TRUE(fx.Load(s->settings).ok);
+  s->period = Period{"21/03/13", "20/04/13"};
+  // What is placed, as text.
+  auto placed = [&](int worker) {
+    s->CurrentWorker = worker;
+    PreparedMonth p = PrepareWorkerMonth(*s, {});
+    std::string out = std::to_string(p.done) + " " + std::to_string(p.load.recordsRead) + " " +
+                      std::to_string(s->month.fixPosition) + "\n";
+    for (int d = 1; d <= kMaxDays; ++d) {
+      out += s->month.dayDate.at(size_t(d)) + " " + s->month.remark.at(size_t(d)) + " " +
+             std::to_string(s->month.statusPosition.at(size_t(d)));
+      for (const TPunchSlot& slot : s->month.days.at(size_t(d)).hatamot)
+        out += " " + std::string(1, slot.kind) + slot.time + "@" + std::to_string(slot.position);
+      out += "\n";
+    }
+    return out;
+  };
+  std::string every[3];
+  s->index.ClearIndex();
+  for (int w = 1; w <= 2; ++w) every[w] = placed(w);
+  EXPECT_NE(every[1], every[2]);
+  s->index.ClearIndex();
+  s->index.FileOnlyWorkerOf(&s->CurrentWorker);
+  for (int w : {1, 2, 2, 1, 2}) {
+    SCOPED_TRACE("worker " + std::to_string(w));
+    EXPECT_EQ(placed(w), every[w]);
+    EXPECT_EQ(s->index.Slot(1).FiledWorker, w);
+    EXPECT_EQ(s->index.Slot(2).FiledWorker, w);
+  }
+}
+
 // A period over the turn of the century: the December file of 99 and the
 // January file of 00 are both indexed and read.
 TEST_F(LoaderTest, APeriodOverTheYearTurnReadsBothMonthFiles) {

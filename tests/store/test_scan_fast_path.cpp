@@ -242,11 +242,46 @@ class ScanAgreementTest : public FastPathTest, public ::testing::WithParamInterf
   void Write(const std::string& bytes) {
     std::ofstream(fx.MonthFile("01/04/13"), std::ios::binary | std::ios::trunc) << bytes;
   }
+  // The current slot of `index` holds `expected` for the worker it files
+  // (`only`, 0: every worker): his list, dropped count and kept records
+  // (the file's `bytes`); the others' lists are empty.
+  static void ExpectLists(const TxIndex& index, const test::ReferenceIndex& expected, const std::string& bytes,
+                          int only) {
+    const IndexSlot& slot = index.Slot(index.CurrentSlot());
+    ASSERT_EQ(slot.FiledWorker, only);
+    for (int w = 1; w <= kMaxWorkers; ++w) {
+      const WorkerList& list = index.WorkerItems(w);
+      ASSERT_EQ(&slot.Entries[size_t(w)], &list) << "worker " << w;
+      if (only != 0 && w != only) {
+        ASSERT_EQ(list.Count, 0) << "worker " << w;
+        ASSERT_EQ(list.Dropped, 0) << "worker " << w;
+        continue;
+      }
+      const char* kept = slot.Records.get() + size_t(only != 0 ? 0 : w) * kMaxItems * kRecordChars;
+      std::vector<std::pair<int32_t, bool>> got;
+      for (int i = 0; i < list.Count; ++i) {
+        const IndexItem& item = list.Items[size_t(i)];
+        got.emplace_back(item.ItemPos, item.ItemSpecial);
+        ASSERT_EQ(std::string(kept + size_t(i) * kRecordChars, kRecordChars),
+                  bytes.substr(size_t(item.ItemPos), kRecordChars));
+      }
+      ASSERT_EQ(got, expected.lists[size_t(w)]) << "worker " << w;
+      ASSERT_EQ(list.Dropped, expected.dropped[size_t(w)]) << "worker " << w;
+    }
+  }
   // `bytes` scanned as one file, or its first `head` bytes first and then
   // the whole; `exitAtPump`: the program ends at that turn of the window.
+  // By an index of every worker and by indexes filing one worker alone
+  // (one with corrections and remarks, one with two cards).
   void ExpectAgreement(const std::string& bytes, size_t head, const std::string& what, int exitAtPump = 0) {
-    SCOPED_TRACE(what);
+    for (int only : {0, 1, 5}) ExpectAgreementFiling(bytes, head, what, exitAtPump, only);
+  }
+  void ExpectAgreementFiling(const std::string& bytes, size_t head, const std::string& what, int exitAtPump,
+                             int only) {
+    SCOPED_TRACE(what + (only != 0 ? ", filing worker " + std::to_string(only) + " alone" : std::string()));
     TxIndex index;
+    int filed = only;
+    if (only != 0) index.FileOnlyWorkerOf(&filed);
     TTransRec rec, ref;
     rec.Date = ref.Date = "07/03/13";
     test::ReferenceIndex expected;
@@ -279,18 +314,7 @@ class ScanAgreementTest : public FastPathTest, public ::testing::WithParamInterf
     // Each scan counts its own lines.
     EXPECT_EQ(pumps, int(headLines / 100 + (expected.lines - headLines) / 100));
     EXPECT_EQ(test::ScanState(rec), test::ScanState(ref));
-    for (int w = 1; w <= kMaxWorkers; ++w) {
-      const WorkerList& list = slot.Entries[size_t(w)];
-      std::vector<std::pair<int32_t, bool>> got;
-      for (int i = 0; i < list.Count; ++i) {
-        const IndexItem& item = list.Items[size_t(i)];
-        got.emplace_back(item.ItemPos, item.ItemSpecial);
-        ASSERT_EQ(std::string(slot.Records.get() + (size_t(w) * kMaxItems + size_t(i)) * kRecordChars, kRecordChars),
-                  bytes.substr(size_t(item.ItemPos), kRecordChars));
-      }
-      ASSERT_EQ(got, expected.lists[size_t(w)]) << "worker " << w;
-      ASSERT_EQ(list.Dropped, expected.dropped[size_t(w)]) << "worker " << w;
-    }
+    ExpectLists(index, expected, bytes, only);
   }
   // A punch of one of the workers, mostly of April 2013.
   std::string Record(std::mt19937& random) {
@@ -373,6 +397,55 @@ TEST_P(ScanAgreementTest, BuffersEndingAnywhere) {
   for (size_t shift = 0; shift < 32; ++shift)
     ExpectAgreement(std::string(shift, '1') + "\r\n" + bytes, 0, "shifted by " + std::to_string(shift));
   ExpectAgreement(bytes, TxIndex::kScanBufferBytes + 17, "in two scans");
+}
+
+// An index filing one worker, asked for another, reads its file again from
+// the start and then holds what an index of every worker holds for him;
+// asked for every worker, it becomes one; an index of every worker serves
+// one worker as it is.
+TEST_P(ScanAgreementTest, AnIndexOfOneWorkerAskedForAnotherIsBuiltAgain) {
+  std::mt19937 random(8);
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) {
+    bytes += Record(random);
+    if (random() % 300 == 0) bytes += "F00100000002000300040005000411F\r\n";
+    if (random() % 300 == 0) bytes += "R1001remark text of april  13R\r\n";
+  }
+  const size_t head = bytes.size() / 2 - 7;
+  auto scanned = [&](size_t size) {
+    TTransRec ref;
+    ref.Date = "07/03/13";
+    test::ReferenceIndex expected;
+    test::ReferenceScan(std::string_view(bytes).substr(0, size), 0, settings, "01/04/13", ref, expected);
+    return expected;
+  };
+  TxIndex index;
+  TTransRec rec;
+  rec.Date = "07/03/13";
+  int worker = 1;
+  index.FileOnlyWorkerOf(&worker);
+  Write(bytes.substr(0, head));
+  index.IndexNewRecords(settings, "01/04/13", "30/04/13", DefaultFileAccess(), rec);
+  ExpectLists(index, scanned(head), bytes, 1);
+  worker = 5;
+  Write(bytes);
+  index.IndexNewRecords(settings, "01/04/13", "30/04/13", DefaultFileAccess(), rec);
+  ExpectLists(index, scanned(bytes.size()), bytes, 5);
+  EXPECT_EQ(index.Slot(index.CurrentSlot()).SlotReadPos, int64_t(bytes.size()));
+  // The same worker again: only what was appended is read.
+  bytes += Record(random) + Record(random);
+  Write(bytes);
+  index.IndexNewRecords(settings, "01/04/13", "30/04/13", DefaultFileAccess(), rec);
+  ExpectLists(index, scanned(bytes.size()), bytes, 5);
+  index.FileOnlyWorkerOf(nullptr);
+  index.IndexNewRecords(settings, "01/04/13", "30/04/13", DefaultFileAccess(), rec);
+  ExpectLists(index, scanned(bytes.size()), bytes, 0);
+  worker = 2;
+  index.FileOnlyWorkerOf(&worker);
+  bytes += Record(random);
+  Write(bytes);
+  index.IndexNewRecords(settings, "01/04/13", "30/04/13", DefaultFileAccess(), rec);
+  ExpectLists(index, scanned(bytes.size()), bytes, 0);
 }
 
 // With the widest vectors the processor has, and with SSE2 only (or the
