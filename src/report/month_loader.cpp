@@ -54,7 +54,8 @@ namespace {
 
 // One record read at an indexed position: read once per load, kept for the
 // pass that takes it. Its 30 characters are in the load's own copy (of
-// the index's kept records or of what was read from the file).
+// the index's kept records or of what was read from the file), or, when
+// nothing can touch the index before the passes, where the index keeps them.
 struct ReadLine {
   bool ok = false;
   bool special = false;
