@@ -73,6 +73,20 @@ void BuildPeriodDates(TMonthRec& m, std::string_view start, std::string_view end
   std::string last = IsValidDate(end) ? std::string(end) : std::string("01/01/11");
   for (int d = 1; d <= kMaxDays && CompareDates(date, last) <= 0; ++d) {
     m.dayDate.at(d) = date;
+    // A plain "dd/mm/yy" before its month's last day: the next day is the
+    // day digits one up, as AddDays gives it.
+    bool plain = false;
+    DateOrderKey(date, plain);
+    if (plain && date[2] == '/' && date[5] == '/') {
+      const int dd = (date[0] - '0') * 10 + (date[1] - '0');
+      const int mm = (date[3] - '0') * 10 + (date[4] - '0');
+      const int yy = (date[6] - '0') * 10 + (date[7] - '0');
+      if (mm >= 1 && mm <= 12 && dd >= 1 && dd < DaysInMonth(mm, yy)) {
+        date[0] = char('0' + (dd + 1) / 10);
+        date[1] = char('0' + (dd + 1) % 10);
+        continue;
+      }
+    }
     date = AddDays(date, 1);
     if (date.empty()) break;
   }

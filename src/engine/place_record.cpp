@@ -171,6 +171,17 @@ PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_
   return ctx;
 }
 
+void TakeEmploymentBounds(PlaceContext& ctx) {
+  ctx.boundsTaken = false;
+  if (!ctx.settings || ctx.currentWorker < 1 || ctx.currentWorker > kMaxWorkers) return;
+  const Settings::EmploymentBounds b = ctx.settings->BoundsOf(ctx.currentWorker);
+  ctx.hasEmploymentStart = b.hasStart;
+  ctx.hasEmploymentEnd = b.hasEnd;
+  ctx.employmentStartKey = b.startKey;
+  ctx.employmentEndKey = b.endKey;
+  ctx.boundsTaken = true;
+}
+
 void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePass pass) {
   const bool settingsPass = pass == PlacePass::SettingsRecords;
   const bool pinnedPass = pass == PlacePass::PinnedPunches;
@@ -193,7 +204,12 @@ void PlaceRecord(TMonthRec& m, const TTransRec& rec, PlaceContext& ctx, PlacePas
         m.recordsBeyondPeriod = true;
         return;
       }
-      if (ctx.settings && !ctx.settings->WithinEmploymentKey(key, ctx.currentWorker, false)) return;
+      if (ctx.boundsTaken) {
+        if (ctx.hasEmploymentStart && key < ctx.employmentStartKey) return;
+        if (ctx.hasEmploymentEnd && key > ctx.employmentEndKey) return;
+      } else if (ctx.settings && !ctx.settings->WithinEmploymentKey(key, ctx.currentWorker, false)) {
+        return;
+      }
     } else {
       if (CompareDates(rec.Date, ctx.periodStart) < 0) return;
       if (!ctx.dayAfterEnd.empty() && CompareDates(rec.Date, ctx.dayAfterEnd) > 0) {

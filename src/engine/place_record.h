@@ -40,12 +40,23 @@ struct PlaceContext {
   // The last placed punch (day, slot); 0 when forgotten.
   int lastDay = 0;
   int lastSlot = 0;
+  // The worker's employment bounds taken once by TakeEmploymentBounds for
+  // the records placed next (`boundsTaken` false: each record asks the
+  // settings, which may have changed since the context was made).
+  bool boundsTaken = false;
+  bool hasEmploymentStart = false, hasEmploymentEnd = false;
+  int32_t employmentStartKey = 0, employmentEndKey = 0;
 };
 
 // A context for the worker's period: the agreement, its after-midnight
 // option and limit, and the day after `periodEnd`.
 PlaceContext MakePlaceContext(const Settings& settings, int worker, std::string_view periodStart,
                               std::string_view periodEnd);
+
+// Reads the employment bounds of the context's worker from its settings
+// once, for a run of PlaceRecord calls during which the settings do not
+// change (a month load's passes). Call it again after they change.
+void TakeEmploymentBounds(PlaceContext& ctx);
 
 // Day index of `date` counted from `periodStart` (1 for the start itself);
 // 0 when either text is not a date.

@@ -54,7 +54,8 @@ namespace {
 
 // One record read at an indexed position: read once per load, kept for the
 // pass that takes it. Its 30 characters are in the load's own copy (of
-// the index's kept records or of what was read from the file).
+// the index's kept records or of what was read from the file), or, when
+// nothing can touch the index before the passes, where the index keeps them.
 struct ReadLine {
   bool ok = false;
   bool special = false;
@@ -160,10 +161,17 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
       }
       int unreadable = 0, foreign = 0;
       // The kept records are copied at once (one block): the window's turns
-      // below may run code that scans the index again.
+      // below may run code that scans the index again. Without turns and
+      // with a single month file nothing touches the index before the
+      // records are placed, and they are read where they are kept.
       std::vector<char>& texts = readTexts[k];
-      if (kept) texts.assign(kept, kept + size_t(count) * kRecordChars);
-      else texts.assign(size_t(count) * kRecordChars, '\0');
+      const char* keptTexts = kept;
+      if (kept && (s.pump || months.size() != 1)) {
+        texts.assign(kept, kept + size_t(count) * kRecordChars);
+        keptTexts = texts.data();
+      } else if (!kept) {
+        texts.assign(size_t(count) * kRecordChars, '\0');
+      }
       for (int i = 0; i < count; ++i) {
         const IndexItem item = list.Items.at(size_t(i));
         ReadLine& line = lines[k][size_t(i)];
@@ -171,7 +179,7 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
         line.position = item.ItemPos;
         if (item.ItemPos < 0) continue;
         if (kept) {
-          line.text = texts.data() + size_t(i) * kRecordChars;
+          line.text = keptTexts + size_t(i) * kRecordChars;
           line.ok = true;
           ++result.recordsRead;
           if (result.recordsRead % kPumpEvery == 0 && s.pump) s.pump();
@@ -226,6 +234,8 @@ MonthLoadResult LoadWorkerMonth(Session& s, std::string_view start, std::string_
 
   // Each record is decoded once, in the pass that places it: the settings
   // records in the first, punches by their slot digit in the other two.
+  // Nothing else runs during the passes, so the settings stay as they are.
+  TakeEmploymentBounds(pctx);
   for (PlacePass pass : kPlacePasses) {
     const bool wantSpecial = pass == PlacePass::SettingsRecords;
     for (size_t k = 0; k < months.size(); ++k) {

@@ -237,7 +237,6 @@ class Settings {
   // image needs not (a changed field is noticed and read directly).
   void RefreshEmployment();
 
- private:
   // Start and end of work of one worker as date order keys, with the raw
   // field bytes they were computed from.
   struct EmploymentBounds {
@@ -245,8 +244,13 @@ class Settings {
     bool hasStart = false, hasEnd = false;
     int32_t startKey = 0, endKey = 0;
   };
-  static EmploymentBounds ComputeBounds(uint64_t rawStart, uint64_t rawEnd);
+  // The bounds WithinEmploymentKey tests worker n (1..200) against, as the
+  // image holds them now; for a caller that tests many dates of one worker
+  // while the settings stay as they are.
   EmploymentBounds BoundsOf(int worker) const;
+
+ private:
+  static EmploymentBounds ComputeBounds(uint64_t rawStart, uint64_t rawEnd);
   std::array<EmploymentBounds, kMaxWorkers + 1> employment_{};
 };
 

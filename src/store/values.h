@@ -83,11 +83,15 @@ constexpr int32_t DateOrderKey(int day, int month, int year2) {
 // The order key of a "dd/mm/yy" text. `ok` is false (and the key 0) when the
 // text is not eight characters of that form with digits.
 [[gnu::always_inline]] inline int32_t DateOrderKey(std::string_view date, bool& ok) {
-  auto digit = [&](size_t i) { return i < date.size() && date[i] >= '0' && date[i] <= '9'; };
-  ok = date.size() == 8 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
-  if (!ok) return 0;
-  auto two = [&](size_t i) { return (date[i] - '0') * 10 + (date[i + 1] - '0'); };
-  return DateOrderKey(two(0), two(3), two(6));
+  ok = false;
+  if (date.size() != 8) return 0;
+  // A character below '0' wraps to a large value: one comparison per digit.
+  const unsigned d0 = unsigned(date[0] - '0'), d1 = unsigned(date[1] - '0');
+  const unsigned m0 = unsigned(date[3] - '0'), m1 = unsigned(date[4] - '0');
+  const unsigned y0 = unsigned(date[6] - '0'), y1 = unsigned(date[7] - '0');
+  if ((d0 > 9u) | (d1 > 9u) | (m0 > 9u) | (m1 > 9u) | (y0 > 9u) | (y1 > 9u)) return 0;
+  ok = true;
+  return DateOrderKey(int(d0 * 10 + d1), int(m0 * 10 + m1), int(y0 * 10 + y1));
 }
 // By the order key; a field that is not a number counts as 0.
 int CompareDatesOfAnyForm(std::string_view a, std::string_view b);

@@ -248,6 +248,22 @@ TEST_F(LoaderTest, PinnedPunchesAreOnlyPlacedInTheirOwnPass) {
   EXPECT_EQ(Slot(3, 3).time, "09:00");
 }
 
+// Each load reads the end of work as it is then: one set or cleared between
+// two loads of the same session (its index kept) holds for the second.
+TEST_F(LoaderTest, AnEndOfWorkChangedBetweenTwoLoadsHolds) {
+  fx.Punch(Clock("10/04/13", "08:00", 'B'));
+  fx.Punch(Clock("11/04/13", "08:00", 'B'));
+  Prepare("01/04/13", "30/04/13");
+  EXPECT_EQ(Slot(11, 1).time, "08:00");
+  SettingsWriter(s->settings).Worker(1).End("100413");
+  PrepareWorkerMonth(*s, {});
+  EXPECT_EQ(Slot(10, 1).time, "08:00");
+  EXPECT_TRUE(Slot(11, 1).IsEmpty());
+  SettingsWriter(s->settings).Worker(1).End("      ");
+  PrepareWorkerMonth(*s, {});
+  EXPECT_EQ(Slot(11, 1).time, "08:00");
+}
+
 TEST_F(LoaderTest, OnlyTheFirst300RecordsOfAWorkerCount) {
   for (int i = 0; i < 298; ++i) fx.AppendLine("01/04/13", Extra("01-04-13", "0800"));
   fx.Status({.card = "0042", .date = "03/04/13", .remark = "number 299"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,7 +194,17 @@ TEST(Values, DateOrderKeyOfText) {
     EXPECT_LT(a, b) << ordered[i] << " " << ordered[i + 1];
     EXPECT_EQ(CompareDates(ordered[i], ordered[i + 1]), -1) << ordered[i];
   }
-  for (std::string bad : {"1/01/14", "01/01/1", "01/01/140", "0a/01/14", "", "01/01/ 4"}) {
+  // Every pair of digits in every field, as the numbers they spell.
+  for (int dd = 0; dd <= 99; ++dd)
+    for (int mm = 0; mm <= 99; ++mm)
+      for (int yy : {0, 38, 79, 80, 97}) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%.2d/%.2d/%.2d", dd, mm, yy);
+        bool ok = false;
+        ASSERT_EQ(DateOrderKey(text, ok), DateOrderKey(dd, mm, yy)) << text;
+        ASSERT_TRUE(ok) << text;
+      }
+  for (std::string bad : {"1/01/14", "01/01/1", "01/01/140", "0a/01/14", "", "01/01/ 4", "01/0\x80/14", "3:/01/14"}) {
     bool ok = true;
     EXPECT_EQ(DateOrderKey(bad, ok), 0) << bad;
     EXPECT_FALSE(ok) << bad;
