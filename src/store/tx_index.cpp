@@ -34,6 +34,8 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
 constexpr size_t kWorkerBytes = size_t(kMaxItems) * kRecordChars;
 
 // Where the kept records of worker `w` start in the slot; null when the
